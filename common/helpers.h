@@ -1,0 +1,36 @@
+// The helper routines shared by all three programs.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+std::string trimtext(std::string_view s);        // blanks and NULs off both ends
+std::string inttext(int16_t v);                  // "-5", "0", "38400"
+std::string longtext(int32_t v);
+int16_t daynumber(std::string_view date);        // 1 Jan 1980 = 1; -32768 invalid
+int32_t timesecs(std::string_view time);         // "HH:MM:SS" -> seconds
+int16_t countmatch(std::string_view text, std::string_view pattern);
+void replacechar(std::string& text, std::string_view from, std::string_view to);
+void waitticks(int16_t n);                       // n BIOS ticks (about 55 ms each)
+void vidwrite(std::string_view text, int row, int col, int attr);
+
+struct videoinfodata {
+  int mode = 3, page = 0, regensize = 4000, rows = 25, cols = 80;
+};
+videoinfodata videoinfo();
+
+void kbflush();
+int readkey();                                   // ASCII code, or -scan code
+
+int16_t fileexists(const std::string& name);     // -1 found, 0 not
+int32_t filesize(const std::string& name);       // -1 when not found
+
+struct filedaterecord {
+  int16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  int16_t sizelow = 0, sizehigh = 0, attribute = 0;
+};
+void filedate(const std::string& name, filedaterecord& rec);
+
+// The value with one leading blank when not negative ("-" otherwise), as
+// debug lines and some messages show numbers.
+std::string numtext(long v);

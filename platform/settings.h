@@ -1,0 +1,37 @@
+// The site settings file tavernix.ini.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct portsetting {
+  std::string kind = "stdio";  // stdio, socket, listen, serial
+  std::string target;          // descriptor number, address:port or device
+  bool telnet = true;          // sockets: telnet handling ("raw" turns it off)
+  bool nocarrier = false;      // serial: ignore DCD
+};
+
+struct sitesettings {
+  std::string source;                     // file read, empty for defaults
+  std::map<char, std::string> drives;     // upper-case letter -> host directory
+  std::map<int, portsetting> ports;       // port index -> backend
+  std::string sysop_password = "MULBERRY";
+  std::string dat_password = "Marigold";
+  std::vector<std::string> warnings;      // "file:line: message" for malformed lines
+
+  portsetting port(int index) const;      // listed one, or the stdio default
+};
+
+// Loaded on first use from the first file found: $TAVERNIX_INI, ./tavernix.ini,
+// $XDG_CONFIG_HOME/tavernix/tavernix.ini (or ~/.config/...), /etc/tavernix.ini.
+const sitesettings& settings();
+
+// Parse one settings text (used by settings() and by tests).
+sitesettings parsesettings(const std::string& text, const std::string& source);
+
+// Forget the loaded settings so the next settings() reads again (tests).
+void resetsettings();
+
+}  // namespace platform

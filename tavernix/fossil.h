@@ -1,0 +1,19 @@
+// The program's layer over the FOSSIL driver, on dorparm.tavernix.comport.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+int16_t initfossil();
+int16_t carrierok();
+[[noreturn]] void nocarrier();
+std::string modemreceive();
+int16_t modemsend(std::string_view text);
+int16_t outputempty();
+void getcursor(int& row, int& col);
+void setcursor(int row, int col);
+void deinitfossil();
+[[noreturn]] void closefossil();
+
+// Line-parameter byte of function 00h from the session's rate and line.
+uint8_t lineparameters(int32_t rate, char parity, int stopbits, int databits);

@@ -1,0 +1,10 @@
+// The log file and the debug file, opened and closed for every line.
+#pragma once
+#include <string>
+#include <string_view>
+
+// "DD Mon YY HH:MM:SS" from the system clock.
+std::string timestamp();
+void logline(std::string_view message);
+// Writes only while debugging is on.
+void debugline(std::string_view message);

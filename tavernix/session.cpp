@@ -1,0 +1,4 @@
+#include "tavernix/session.h"
+
+dorparmrecord dorparm;
+std::vector<std::string> optionlist;

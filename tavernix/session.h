@@ -1,0 +1,19 @@
+// The one session record of the door menu and the option list of the games file.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "common/dorparm.h"
+#include "common/fields.h"
+#include "common/helpers.h"
+
+extern dorparmrecord dorparm;
+// Entry i - 1 holds the upper-cased, trimmed option of games record i.
+extern std::vector<std::string> optionlist;
+
+// Write the breadcrumb of the step starting now.
+inline void setarea(std::string_view name) { setfield(dorparm.area, name); }
+
+// Thrown to end the program normally (after a fatal error or the final exit);
+// main catches it and returns exit status 0.
+struct programend {};
