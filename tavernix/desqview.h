@@ -1,0 +1,5 @@
+// DESQview detection and time slicing.
+#pragma once
+
+void dvcheck();
+void dvslice();

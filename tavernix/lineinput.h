@@ -1,0 +1,9 @@
+// Line input from the caller and the local keyboard, with the sysop keys and
+// the inactivity limits.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// One line, ending with the CR that finished it; masked echoes "." for each.
+std::string lineinput(int16_t masked);
+[[noreturn]] void idletimeout();
