@@ -17,3 +17,12 @@ struct clockparts {
 clockparts clocksplit(long long unixtime);
 
 }  // namespace platform
+
+namespace platform {
+
+// Tests may replace the system clock with a function returning local time as
+// seconds since the epoch (fractions allowed); nullptr restores the clock.
+using clocksourcefn = double (*)();
+void setclocksource(clocksourcefn fn);
+
+}  // namespace platform
