@@ -1,5 +1,7 @@
 #include "tavernix/dropfile.h"
 
+#include "common/helpers.h"
+#include "platform/clock.h"
 #include "platform/dosfile.h"
 #include "tavernix/log.h"
 #include "tavernix/output.h"
@@ -9,6 +11,30 @@ std::string dropdirectory(const dorparmrecord& dp) { return fieldtrim(dp.game.pa
 int32_t portrate(const dorparmrecord& dp) {
   return dp.tavernix.locked > 0 ? dp.tavernix.locked : dp.userbaud;
 }
+
+bool localsession(const dorparmrecord& dp) { return dp.tavernix.comport == 255; }
+
+int32_t comnumber(const dorparmrecord& dp) { return int32_t{dp.tavernix.comport} + 1; }
+
+std::string comtext(const dorparmrecord& dp) {
+  return localsession(dp) ? "COM0" : "COM" + longtext(comnumber(dp));
+}
+
+int32_t secondsleft(const dorparmrecord& dp) { return int32_t{dp.timeleft} * 60; }
+
+clockreading clocknow() {
+  clockreading r;
+  r.date = platform::clockdate();
+  r.time = platform::clocktime();
+  const std::string after = platform::clockdate();
+  if (after != r.date) {
+    r.date = after;
+    r.time = platform::clocktime();
+  }
+  return r;
+}
+
+int32_t secondsofday() { return static_cast<int32_t>(platform::clocktimer()); }
 
 void writetextlines(const std::string& path, const std::vector<std::string>& lines) {
   std::string text;
@@ -21,8 +47,9 @@ void writetextlines(const std::string& path, const std::vector<std::string>& lin
   f.write(text);
 }
 
-void reportwritten(const std::string& what) {
-  const std::string message = "Written " + what;
+void reportmessage(const std::string& message) {
   screenwrite(message + "\r\n");
   logline(message);
 }
+
+void reportwritten(const std::string& what) { reportmessage("Written " + what); }

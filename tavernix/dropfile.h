@@ -1,6 +1,7 @@
 // What every drop-file writer shares: where the files go, how text files are
-// written, and the "Written" report.
+// written, the values several formats carry, and the "Written" report.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,30 @@ std::string dropdirectory(const dorparmrecord& dp);
 // the caller's connect rate.
 int32_t portrate(const dorparmrecord& dp);
 
+// Port index 255: the caller sits at the local keyboard, no modem.
+bool localsession(const dorparmrecord& dp);
+// COM number of the port index (index 0 is COM1); 256 for a local session.
+int32_t comnumber(const dorparmrecord& dp);
+// "COM0" for a local session, else "COM" + COM number.
+std::string comtext(const dorparmrecord& dp);
+// Minutes left times 60, in 32 bits so that no minute count overflows.
+int32_t secondsleft(const dorparmrecord& dp);
+
+// One reading of the clock: date "MM-DD-YYYY" and time "HH:MM:SS" of the same
+// instant (a reading that straddles midnight is taken again).
+struct clockreading {
+  std::string date;
+  std::string time;
+};
+clockreading clocknow();
+// Whole seconds elapsed today (fraction dropped).
+int32_t secondsofday();
+
 // Create or truncate the file (owner-only: drop files carry the caller's
 // password), write each line + CR LF, close.
 void writetextlines(const std::string& path, const std::vector<std::string>& lines);
 
+// The message on the local screen (with CR LF) and in the log.
+void reportmessage(const std::string& message);
 // "Written " + what on the local screen (with CR LF) and in the log.
 void reportwritten(const std::string& what);
