@@ -1,0 +1,41 @@
+#include <string>
+
+#include "common/helpers.h"
+
+std::string trimtext(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\0')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\0')) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+std::string inttext(int16_t v) { return std::to_string(v); }
+
+std::string longtext(int32_t v) { return std::to_string(v); }
+
+std::string numtext(long v) { return v < 0 ? std::to_string(v) : " " + std::to_string(v); }
+
+int16_t countmatch(std::string_view text, std::string_view pattern) {
+  if (text.empty() || pattern.empty()) return 0;
+  const std::size_t n = pattern.size();
+  int16_t count = 0;
+  std::size_t at = 0;
+  while (text.size() - at >= n) {
+    bool same = true;
+    for (std::size_t i = 0; i < n && same; ++i)
+      same = pattern[i] == '?' || pattern[i] == text[at + i];
+    if (same) {
+      if (count < INT16_MAX) ++count;
+      at += n;
+    } else {
+      ++at;
+    }
+  }
+  return count;
+}
+
+void replacechar(std::string& text, std::string_view from, std::string_view to) {
+  if (text.empty() || from.empty() || to.empty()) return;
+  for (char& c : text)
+    if (c == from[0]) c = to[0];
+}
