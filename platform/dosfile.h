@@ -73,6 +73,7 @@ class dosfile {
  private:
   int fd_ = -1;
   long pos_ = 0;
+  bool append_ = false;
   std::string host_;
 };
 

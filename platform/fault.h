@@ -13,6 +13,7 @@ enum faultcode : int {
   kFaultFileNotFound = 53,
   kFaultDeviceIO = 57,
   kFaultDiskFull = 61,
+  kFaultBadRecordNumber = 63,
   kFaultPermission = 70,
   kFaultPathAccess = 75,
   kFaultPathNotFound = 76,

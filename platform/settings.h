@@ -34,4 +34,7 @@ sitesettings parsesettings(const std::string& text, const std::string& source);
 // Forget the loaded settings so the next settings() reads again (tests).
 void resetsettings();
 
+// Use these settings until the next resetsettings() (tests).
+void setsettingsfortest(const sitesettings& s);
+
 }  // namespace platform
