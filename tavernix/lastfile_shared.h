@@ -1,0 +1,54 @@
+// Routines the three caller-record readers share.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/dorparm.h"
+
+// Node part of a LastUser file name: the task in decimal, at least two
+// digits; task 0 gives zerotext ("ER" for Maximus, "00" for Opus).
+std::string lastfilenode(int16_t task, const std::string& zerotext);
+
+// The system date ("MM-DD-YYYY") and time ("HH:MM:SS", secs since midnight)
+// of one moment: a reading that straddles midnight is taken again.
+struct clockreading {
+  std::string date;
+  std::string time;
+  int32_t secs = 0;
+};
+clockreading readclock();
+
+// Record 1 of a caller file (zero bytes beyond a short file). A missing or
+// empty file takes fatal error 1 "Cant Find " + name; with trace the Maximus
+// debug lines for the two cases come first.
+std::vector<uint8_t> readcallerrecord(const std::string& name, std::size_t length, bool trace);
+
+// A value for a 16-bit field; values beyond the range saturate.
+int16_t saturate16(long long v);
+
+inline uint16_t getu16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// Counted text: a length byte, then at most width characters (a length
+// byte larger than the field counts as the field's width).
+std::string countedtext(const uint8_t* p, std::size_t width);
+
+// Minutes left of the two LastUser formats (the mintime is subtracted).
+// Maximus: the file time stamp is the moment the minutes were counted.
+long long maxminutesleft(const std::string& filedatetext, const std::string& filetimetext,
+                         int16_t minutesword, const clockreading& now, int32_t mintime);
+// Opus: the record holds the minute, hour and day of the month the time ends.
+long long opusminutesleft(int16_t endminute, int16_t endhour, int16_t endday,
+                          const clockreading& now, int32_t mintime);
+
+// Privilege name of a Maximus value or an Opus code; six blanks when unknown.
+std::string maxprivname(int16_t value);
+std::string opusprivname(int code);
+
+// Field rules of the LastUser readers.
+void setlinesettings(dorparmrecord& dp);                        // N-8-1
+void setlastusercity(dorparmrecord& dp, const uint8_t* city36);  // "," -> " ", trimmed
+void setlastusername(dorparmrecord& dp, const uint8_t* name36);
+void setterminalkind(dorparmrecord& dp, bool ansi, bool avatar);
+void resolvehelplevel(dorparmrecord& dp, int helpbyte);
+void lastuserdebug(const dorparmrecord& dp);  // the closing debug lines
