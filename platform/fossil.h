@@ -35,7 +35,10 @@ struct fossilwatch {
   int infd = -1;
   int outfd = -1;
   bool outputpending = false;
+  bool inputready = false;  // received bytes already wait in the driver: do not block
 };
 fossilwatch fossilwatchfds();
+// Move bytes between the driver's buffers and the line (after a wait).
+void fossilservice();
 
 }  // namespace platform
