@@ -218,7 +218,9 @@ std::vector<findentry> dosfind(const std::string& pattern, int attr) {
     else
       e.attr |= kAttrSystem;  // devices, pipes, sockets: not plain files
     if (name[0] == '.') e.attr |= kAttrHidden;
-    if (access(e.hostpath.c_str(), W_OK) != 0) e.attr |= kAttrReadOnly;
+    // Read-only: we cannot write it, or (as root, who can) no one is meant to.
+    if (access(e.hostpath.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
+      e.attr |= kAttrReadOnly;
     // Plain entries always match; hidden, system and directory ones only when asked for.
     const int special = kAttrHidden | kAttrSystem | kAttrDirectory;
     if ((e.attr & special & ~attr) != 0) continue;
