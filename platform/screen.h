@@ -2,6 +2,10 @@
 // attribute) and a cursor, as video memory was. A console on top interprets
 // the ANSI sequences the DOS console driver did; a renderer draws the cells on
 // the user's terminal with ncurses, or nothing is drawn (headless).
+//
+// The number of rows is fixed when the screen is first used: the rows of the
+// terminal on standard output, at least 25 and at most 50 (25 without a
+// terminal). A later resize of the terminal changes only the view.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -16,31 +20,39 @@ struct cell {
 
 // Start the screen. With a terminal on standard output that the caller does
 // not own (callerownsstdio false) the ncurses renderer is used; otherwise the
-// screen is headless: cells are kept, nothing is drawn.
+// screen is headless: cells are kept, nothing is drawn. Before this call the
+// screen is headless too and keeps its cells; the renderer draws them.
 void screenstart(bool callerownsstdio);
-// Restore the terminal, leaving the last picture readable on it.
+// Restore the terminal, leaving the last picture readable on it (its text rows
+// are printed after ncurses ends). Call at every end of the program, also when
+// screenstart() was never called: then, with a terminal on standard output,
+// the text written so far is printed, so messages of an early end are seen.
 void screenstop();
 bool screenheadless();
 
 int screenrows();  // 25 or more
 int screencols();  // 80
 
-cell screencell(int row, int col);      // 1-based
-std::string screenrowtext(int row);     // the row's character bytes
+cell screencell(int row, int col);      // 1-based; outside: a blank 07h cell
+std::string screenrowtext(int row);     // the row's character bytes (80)
 
 // DOS console output (int 21h function 02h, with an ANSI driver loaded).
 void consoleout(std::string_view bytes);
 // Clear the screen directly (attribute 07h), cursor home.
 void screenclear();
 // Direct video write at (row, column) from 1; attribute FFh keeps the cells'
-// attributes. The cursor does not move.
+// attributes. The cursor does not move. Clipped at the screen's edges.
 void videowrite(std::string_view text, int row, int col, uint8_t attr);
 
-// Cursor position, row and column from 0.
+// Cursor position, row and column from 0 (clamped to the screen).
 void cursorget(int& row, int& col);
 void cursorset(int row, int col);
 
 // Draw what changed since the last flush (no-op when headless).
 void screenflush();
+
+// Back to the state before first use, with the given number of rows: blank
+// cells, cursor home, console attribute 07h, no sequence pending (tests).
+void screenreset(int rows = 25);
 
 }  // namespace platform

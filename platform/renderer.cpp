@@ -1,0 +1,223 @@
+// The cells drawn on the user's terminal with ncurses (wide): each flush
+// compares the cells with the frame drawn last and draws only the changes.
+#include <curses.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <array>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/screenmodel.h"
+
+namespace platform {
+
+namespace {
+
+// PC colour number -> curses colour number.
+constexpr std::array<short, 8> kPcToCurses = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                              COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+enum class colourmode { none, eight, sixteen };
+
+struct rendererstate {
+  SCREEN* term = nullptr;
+  FILE* input = nullptr;      // the keyboard's stream
+  bool owninput = false;      // opened /dev/tty ourselves
+  bool keyboard = false;
+  colourmode colours = colourmode::none;
+  std::array<cell, kScreenCols * kScreenMaxRows> drawn{};
+  bool drawnvalid = false;    // drawn matches the terminal
+  int drawnoffset = 0;        // first model row the view showed
+};
+
+rendererstate rs;
+
+// ncurses needs a UTF-8 character type to show the PC glyphs.
+void chooselocale() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+void initcolours() {
+  rs.colours = colourmode::none;
+  if (!has_colors() || start_color() == ERR) return;
+  if (COLORS >= 16 && COLOR_PAIRS >= 1 + 16 * 8) {
+    rs.colours = colourmode::sixteen;
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < 16; ++fg)
+        init_pair(static_cast<short>(1 + bg * 16 + fg),
+                  static_cast<short>(kPcToCurses[fg & 7] + (fg & 8)), kPcToCurses[bg]);
+  } else if (COLOR_PAIRS >= 1 + 8 * 8) {
+    rs.colours = colourmode::eight;
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < 8; ++fg)
+        init_pair(static_cast<short>(1 + bg * 8 + fg), kPcToCurses[fg], kPcToCurses[bg]);
+  }
+}
+
+// A PC attribute as curses attributes and colour pair.
+void attrtocurses(uint8_t attr, attr_t& a, short& pair) {
+  const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+  a = (attr & 0x80) ? A_BLINK : A_NORMAL;
+  pair = 0;
+  switch (rs.colours) {
+    case colourmode::sixteen:
+      pair = static_cast<short>(1 + bg * 16 + fg);
+      break;
+    case colourmode::eight:
+      pair = static_cast<short>(1 + bg * 8 + (fg & 7));
+      if (fg & 8) a |= A_BOLD;
+      break;
+    case colourmode::none:
+      if (bg != 0 && (fg & 7) != 7) a |= A_REVERSE;
+      if (fg & 8) a |= A_BOLD;
+      break;
+  }
+}
+
+// First model row shown: with fewer terminal rows than the model the view
+// keeps the bottom (status line, newest text).
+int viewoffset() {
+  const int rows = frame().rows;
+  return LINES < rows ? rows - LINES : 0;
+}
+
+void drawcell(int termrow, int col, cell c) {
+  wchar_t text[2] = {static_cast<wchar_t>(cp437unicode(c.ch)), L'\0'};
+  attr_t a = A_NORMAL;
+  short pair = 0;
+  attrtocurses(c.attr, a, pair);
+  cchar_t cc;
+  setcchar(&cc, text, a, pair, nullptr);
+  mvadd_wch(termrow, col, &cc);
+}
+
+}  // namespace
+
+bool rendererstart() {
+  if (rs.term != nullptr) return true;
+  chooselocale();
+  rs.input = stdin;
+  rs.owninput = false;
+  rs.keyboard = isatty(STDIN_FILENO) != 0;
+  if (!rs.keyboard) {
+    // Input redirected: the keyboard is still the controlling terminal.
+    if (FILE* tty = std::fopen("/dev/tty", "r")) {
+      rs.input = tty;
+      rs.owninput = true;
+      rs.keyboard = true;
+    }
+  }
+  rs.term = newterm(nullptr, stdout, rs.input);
+  if (rs.term == nullptr) {
+    if (rs.owninput) std::fclose(rs.input);
+    rs = rendererstate{};
+    return false;
+  }
+  set_term(rs.term);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  set_escdelay(25);
+  initcolours();
+  rs.drawnvalid = false;
+  rendererflush();
+  return true;
+}
+
+void rendererstop() {
+  if (rs.term == nullptr) return;
+  endwin();
+  delscreen(rs.term);
+  if (rs.owninput) std::fclose(rs.input);
+  rs = rendererstate{};
+}
+
+bool rendererrunning() { return rs.term != nullptr; }
+
+void rendererflush() {
+  if (rs.term == nullptr) return;
+  framebuffer& f = frame();
+  const int offset = viewoffset();
+  if (offset != rs.drawnoffset) rs.drawnvalid = false;
+  if (!rs.drawnvalid) erase();
+  const int cols = COLS < kScreenCols ? COLS : kScreenCols;
+  for (int row = offset; row < f.rows; ++row) {
+    for (int col = 0; col < cols; ++col) {
+      const size_t i = static_cast<size_t>(row) * kScreenCols + col;
+      const cell c = f.cells[i];
+      if (rs.drawnvalid && rs.drawn[i].ch == c.ch && rs.drawn[i].attr == c.attr) continue;
+      drawcell(row - offset, col, c);
+      rs.drawn[i] = c;
+    }
+  }
+  rs.drawnvalid = true;
+  rs.drawnoffset = offset;
+  const int crow = f.row - offset;
+  if (crow >= 0 && crow < LINES && f.col < COLS) {
+    curs_set(1);
+    move(crow, f.col);
+  } else {
+    curs_set(0);
+  }
+  refresh();
+  if (f.beeps > 0) {
+    beep();
+    f.beeps = 0;
+  }
+}
+
+bool rendererkey(int& code, bool& funckey) {
+  if (rs.term == nullptr || !rs.keyboard) return false;
+  for (;;) {
+    wint_t wch = 0;
+    const int r = get_wch(&wch);
+    if (r == ERR) return false;
+    if (r == KEY_CODE_YES && wch == KEY_RESIZE) {
+      rs.drawnvalid = false;
+      rendererflush();
+      continue;
+    }
+    code = static_cast<int>(wch);
+    funckey = r == KEY_CODE_YES;
+    return true;
+  }
+}
+
+void rendererunget(int code, bool funckey) {
+  if (rs.term == nullptr) return;
+  if (funckey)
+    ungetch(code);
+  else
+    unget_wch(static_cast<wchar_t>(code));
+}
+
+void rendererdiscard() {
+  if (rs.term == nullptr) return;
+  flushinp();
+  int code = 0;
+  bool funckey = false;
+  while (rendererkey(code, funckey)) {
+  }
+}
+
+int rendererinputfd() {
+  if (rs.term == nullptr || !rs.keyboard) return -1;
+  return fileno(rs.input);
+}
+
+namespace {
+
+// An end that skips screenstop() still gives the terminal back.
+struct rendererguard {
+  ~rendererguard() { rendererstop(); }
+} guard;
+
+}  // namespace
+
+}  // namespace platform

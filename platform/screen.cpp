@@ -1,0 +1,155 @@
+#include "platform/screen.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "platform/screenmodel.h"
+
+namespace platform {
+
+namespace {
+
+framebuffer thescreen;
+bool started = false;  // screenstart() was called
+bool stopped = false;  // screenstop() did its work
+
+// Rows of the terminal on standard output, 0 without one.
+int terminalrows() {
+  if (!isatty(STDOUT_FILENO)) return 0;
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return 0;
+  return ws.ws_row;
+}
+
+void setrows(int rows) {
+  thescreen.rows = std::clamp(rows, kScreenMinRows, kScreenMaxRows);
+}
+
+void writeout(const std::string& text) {
+  if (text.empty()) return;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+framebuffer& frame() {
+  if (thescreen.rows == 0) setrows(terminalrows());
+  return thescreen;
+}
+
+cell& cellat(int row, int col) { return frame().cells[row * kScreenCols + col]; }
+
+void fillrow(int row, int col0, int col1, cell c) {
+  for (int col = std::max(col0, 0); col <= std::min(col1, kScreenCols - 1); ++col)
+    cellat(row, col) = c;
+}
+
+void scrollup(uint8_t attr) {
+  framebuffer& f = frame();
+  std::copy(f.cells.begin() + kScreenCols, f.cells.begin() + f.rows * kScreenCols,
+            f.cells.begin());
+  fillrow(f.rows - 1, 0, kScreenCols - 1, cell{' ', attr});
+}
+
+std::string screentranscript(int upto, bool cursorend) {
+  const framebuffer& f = frame();
+  std::string out;
+  for (int row = 0; row < upto && row < f.rows; ++row) {
+    int end = kScreenCols;
+    if (cursorend && row == upto - 1) end = f.col;
+    while (end > 0 && (cellat(row, end - 1).ch == ' ' || cellat(row, end - 1).ch == 0)) --end;
+    for (int col = 0; col < end; ++col) appendutf8(out, cp437unicode(cellat(row, col).ch));
+    out += '\n';
+  }
+  return out;
+}
+
+void screenstart(bool callerownsstdio) {
+  frame();
+  started = true;
+  if (callerownsstdio || rendererrunning() || !isatty(STDOUT_FILENO)) return;
+  rendererstart();
+}
+
+void screenstop() {
+  if (stopped) return;
+  stopped = true;
+  if (rendererrunning()) {
+    rendererflush();
+    rendererstop();
+    // The terminal's own screen is back: show the last picture there.
+    int last = frame().rows;
+    while (last > frame().row + 1 && screenrowtext(last).find_first_not_of(std::string(" \0", 2)) ==
+                                         std::string::npos)
+      --last;
+    writeout(screentranscript(last, false));
+  } else if (!started && isatty(STDOUT_FILENO)) {
+    // Ended before it knew where the caller is: the sysop ran it by hand.
+    if (frame().row > 0 || frame().col > 0) writeout(screentranscript(frame().row + 1, true));
+  }
+}
+
+bool screenheadless() { return !rendererrunning(); }
+
+int screenrows() { return frame().rows; }
+int screencols() { return kScreenCols; }
+
+cell screencell(int row, int col) {
+  if (row < 1 || row > frame().rows || col < 1 || col > kScreenCols) return cell{};
+  return cellat(row - 1, col - 1);
+}
+
+std::string screenrowtext(int row) {
+  std::string text;
+  if (row < 1 || row > frame().rows) return text;
+  for (int col = 0; col < kScreenCols; ++col) text += static_cast<char>(cellat(row - 1, col).ch);
+  return text;
+}
+
+void screenclear() {
+  framebuffer& f = frame();
+  for (int row = 0; row < f.rows; ++row) fillrow(row, 0, kScreenCols - 1, cell{' ', 0x07});
+  f.row = 0;
+  f.col = 0;
+}
+
+void videowrite(std::string_view text, int row, int col, uint8_t attr) {
+  if (row < 1 || row > frame().rows) return;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const long c = static_cast<long>(col) + static_cast<long>(i);
+    if (c < 1) continue;
+    if (c > kScreenCols) break;
+    cell& target = cellat(row - 1, static_cast<int>(c) - 1);
+    target.ch = static_cast<uint8_t>(text[i]);
+    if (attr != 0xFF) target.attr = attr;
+  }
+}
+
+void cursorget(int& row, int& col) {
+  row = frame().row;
+  col = frame().col;
+}
+
+void cursorset(int row, int col) {
+  framebuffer& f = frame();
+  f.row = std::clamp(row, 0, f.rows - 1);
+  f.col = std::clamp(col, 0, kScreenCols - 1);
+}
+
+void screenflush() {
+  if (rendererrunning()) rendererflush();
+}
+
+void screenreset(int rows) {
+  setrows(rows);
+  screenclear();
+  thescreen.beeps = 0;
+  consolereset();
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+// Inside the screen: the frame buffer shared by the cells (screen.cpp), the
+// console interpreter (console.cpp) and the renderer (renderer.cpp).
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "platform/screen.h"
+
+namespace platform {
+
+constexpr int kScreenCols = 80;
+constexpr int kScreenMinRows = 25;
+constexpr int kScreenMaxRows = 50;
+
+struct framebuffer {
+  int rows = 0;  // 0 until first use
+  std::array<cell, kScreenCols * kScreenMaxRows> cells{};
+  int row = 0, col = 0;  // cursor, from 0
+  int beeps = 0;         // BELs written, not yet sounded
+};
+
+// The one frame buffer, its rows fixed on first use.
+framebuffer& frame();
+cell& cellat(int row, int col);  // from 0, in range
+// Fill columns col0..col1 of a row (from 0, inclusive) with the cell.
+void fillrow(int row, int col0, int col1, cell c);
+// Move every row up by one; the new bottom row is blank in attr.
+void scrollup(uint8_t attr);
+
+// Console parser back to its start state.
+void consolereset();
+
+// The ncurses renderer (renderer.cpp).
+bool rendererstart();           // false when the terminal cannot be used
+void rendererstop();            // ends ncurses, the terminal as it was
+bool rendererrunning();
+void rendererflush();
+// Next key from ncurses: false when none; funckey for a KEY_ code. A terminal
+// resize is handled here (the view redrawn) and not returned.
+bool rendererkey(int& code, bool& funckey);
+void rendererunget(int code, bool funckey);
+void rendererdiscard();         // drop typed-ahead input
+int rendererinputfd();          // -1 without a keyboard
+
+// The cells of rows 1..upto as text lines (UTF-8, trailing blanks cut); with
+// cursorend the last row ends at the cursor column.
+std::string screentranscript(int upto, bool cursorend);
+
+}  // namespace platform
