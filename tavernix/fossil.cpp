@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "platform/desqview.h"
 #include "platform/fossil.h"
 #include "platform/wait.h"
+#include "tavernix/desqview.h"
 #include "tavernix/fatal.h"
 #include "tavernix/log.h"
 #include "tavernix/session.h"
@@ -17,10 +17,7 @@ int port() { return dorparm.tavernix.comport; }
 bool local() { return dorparm.tavernix.comport == kLocalPort; }
 
 void dvslicewhenpresent() {
-  if (dorparm.desqview == -1) {
-    setarea("Wasting Time to DV");
-    platform::dvgiveup();
-  }
+  if (dorparm.desqview == -1) dvslice();
 }
 
 }  // namespace

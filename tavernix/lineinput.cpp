@@ -1,0 +1,144 @@
+#include "tavernix/lineinput.h"
+
+#include <cmath>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/wait.h"
+#include "tavernix/desqview.h"
+#include "tavernix/fatal.h"
+#include "tavernix/fossil.h"
+#include "tavernix/log.h"
+#include "tavernix/output.h"
+#include "tavernix/session.h"
+
+namespace {
+
+constexpr int kLocalPort = 255;
+// Longest line kept: a caller who floods without Enter gets no more echoed.
+constexpr std::size_t kMaxLine = 255;
+constexpr int kPassWaitMs = 100;
+
+const std::string kF8("\0B", 2);
+const std::string kF9("\0C", 2);
+
+double idlebase() { return std::nearbyint(platform::clocktimer()); }
+
+bool full(const std::string& result, const std::string& input) {
+  if (input.empty() || result.size() < kMaxLine) return false;
+  const char c = input[0];
+  return c != '\b' && c != '\r';
+}
+
+// A local key ends the pause early; it stays for the next pass.
+void reminderpause(std::string& heldkey) {
+  const double start = platform::clocktimer();
+  for (int pass = 0; pass < 20; ++pass) {  // bounded even if the clock stands still
+    heldkey = platform::keypoll();
+    if (!heldkey.empty()) return;
+    const double gone = platform::clocktimer() - start;
+    if (gone >= 1.0 || gone < 0) return;
+    const int ms = static_cast<int>((1.0 - gone) * 1000) + 1;
+    platform::waitevents(ms < kPassWaitMs ? ms : kPassWaitMs);
+  }
+}
+
+void echo(int16_t masked, const std::string& text) {
+  const std::string shown = masked != 0 ? std::string(".") : text;
+  modemsend(shown);
+  screenwrite(shown);
+}
+
+}  // namespace
+
+std::string lineinput(int16_t masked) {
+  std::string result;
+  kbflush();
+  double idlestart = idlebase();
+  std::string heldkey;
+  do {
+    if (carrierok() != -1) nocarrier();
+    if (dorparm.desqview == -1) dvslice();
+
+    std::string key = heldkey.empty() ? platform::keypoll() : heldkey;
+    heldkey.clear();
+    std::string received = modemreceive();
+    const bool active = !key.empty() || !received.empty();
+    if (active) idlestart = idlebase();
+
+    if (key == kF9) {
+      if (dorparm.tavernix.snoop == 0) {
+        dorparm.tavernix.snoop = -1;
+        screenwrite("Snoop On\r\n");
+      } else {
+        screenwrite("Snoop Off\r\n");
+        dorparm.tavernix.snoop = 0;
+      }
+      debugline("Sysop toggled Snoop");
+    }
+    if (key == kF8) {
+      debugline("Sysop turfed user.!");
+      fatal(9, "Sysop turfed user..");
+    }
+
+    if (full(result, key)) key.clear();
+    if (!key.empty()) {
+      const unsigned char c = static_cast<unsigned char>(key[0]);
+      if (c == 0) key.clear();
+      else if (c == 7 || c == 8 || c == 13) {}
+      else if (c < 32) key.clear();
+      else echo(masked, key);
+    }
+
+    if (full(result, received)) received.clear();
+    if (!received.empty()) {
+      const unsigned char c = static_cast<unsigned char>(received[0]);
+      if (c == 0 || c == 7 || c == 27) received.clear();
+      else if (c == 8) {}
+      else if (c == 13) echo(masked, received);
+      else if (c < 32 || c > '~') received.clear();
+      else echo(masked, received);
+    }
+
+    result += trimtext(key);
+    result += trimtext(received);
+
+    if (!result.empty() && result.back() == '\b') {
+      if (result.size() <= 1) {
+        result.clear();
+      } else {
+        result.erase(result.size() - 2);
+        screenwrite("\b \b");
+        modemsend("\b \b");
+      }
+    }
+
+    if (carrierok() != -1) nocarrier();
+
+    bool paused = false;
+    if (dorparm.tavernix.comport != kLocalPort) {
+      if (std::floor(platform::clocktimer()) - idlestart == dorparm.tavernix.reminder) {
+        debugline("Inactivity Reminder.!");
+        const std::string wake = "Wakey Wakey! Wake Up!";
+        modemsend(videopick(wake, wake, wake));
+        modemsend("\a\a");
+        reminderpause(heldkey);
+        paused = true;
+      }
+      if (platform::clocktimer() - idlestart > dorparm.tavernix.timeout) idletimeout();
+      const long idle = static_cast<long>(std::floor(platform::clocktimer() - idlestart));
+      vidwrite(numtext(idle) + " ", dorparm.statusrow, 77, 0x7F);
+    }
+
+    if (!active && !paused && (result.empty() || result.back() != '\r'))
+      platform::waitevents(kPassWaitMs);
+  } while (result.empty() || result.back() != '\r');
+  return result;
+}
+
+void idletimeout() {
+  modemsend("Inactivity TimeOut");
+  screenwrite("Inactivity TimeOut!");
+  modemsend("\a");
+  fatal(4, fieldtrim(dorparm.username) + " Inactivity TimeOut");
+}
