@@ -1,0 +1,10 @@
+#include <gtest/gtest.h>
+
+#include "common/helpers.h"
+#include "platform/keyboard.h"
+
+TEST(Keys, NoLocalKeyboardAnswersEsc) {
+  ASSERT_LT(platform::keyfd(), 0);  // unit tests run headless
+  kbflush();
+  EXPECT_EQ(readkey(), 27);
+}
