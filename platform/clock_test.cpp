@@ -23,6 +23,31 @@ const bool probe = [] {
   std::_Exit(0);
 }();
 
+// Sets TZ for one test and puts the old zone back.
+class zone {
+ public:
+  explicit zone(const char* tz) {
+    const char* old = std::getenv("TZ");
+    had_ = old != nullptr;
+    if (old) old_ = old;
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+  ~zone() {
+    if (had_)
+      setenv("TZ", old_.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+  zone(const zone&) = delete;
+  zone& operator=(const zone&) = delete;
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
+
 double fixedtime = 0;
 double fixedclock() { return fixedtime; }
 
@@ -61,8 +86,7 @@ TEST_F(clocktest, formatsafixedclock) {
 }
 
 TEST(clock, systemclockreadslocaltime) {
-  setenv("TZ", "EST5", 1);  // five hours west of UTC, no summer time
-  tzset();
+  zone est("EST5");  // five hours west of UTC, no summer time
   const std::time_t before = std::time(nullptr);
   const double timer = clocktimer();
   const std::string date = clockdate();
@@ -82,13 +106,10 @@ TEST(clock, systemclockreadslocaltime) {
   }
   ASSERT_EQ(clocktime().size(), 8u);
   EXPECT_EQ(clocktime()[2], ':');
-  unsetenv("TZ");
-  tzset();
 }
 
 TEST(clock, clocksplitgiveslocalfields) {
-  setenv("TZ", "EST5", 1);
-  tzset();
+  zone est("EST5");
   const clockparts p = clocksplit(981173106);  // 2001-02-03 04:05:06 UTC
   EXPECT_EQ(p.year, 2001);
   EXPECT_EQ(p.month, 2);
@@ -96,8 +117,6 @@ TEST(clock, clocksplitgiveslocalfields) {
   EXPECT_EQ(p.hour, 23);
   EXPECT_EQ(p.minute, 5);
   EXPECT_EQ(p.second, 6);
-  unsetenv("TZ");
-  tzset();
 }
 
 // The binaries' time-dependent tests run them under libfaketime: the clock

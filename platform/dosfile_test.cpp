@@ -102,8 +102,8 @@ TEST_F(dosfiletest, createwritesintotheexistingspelling) {
 }
 
 TEST(dosfiledefaults, defaultdrivecismadeunderxdgdatahome) {
+  testenv env{"XDG_DATA_HOME", "HOME"};
   testscratch s;
-  resetsettings();
   setsettingsfortest(sitesettings{});
   setenv("XDG_DATA_HOME", (s / "data").c_str(), 1);
   std::string host;

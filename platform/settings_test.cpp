@@ -141,6 +141,7 @@ class settingssearch : public ::testing::Test {
     resetsettings();
   }
   ~settingssearch() override { resetsettings(); }
+  testenv env{"TAVERNIX_INI", "XDG_CONFIG_HOME", "HOME"};
   testscratch s;
 };
 

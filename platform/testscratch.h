@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -72,6 +74,35 @@ class testscratch {
   }
   std::string path_;
   std::string oldcwd_;
+};
+
+// Restores environment variables to their values at construction.
+class testenv {
+ public:
+  explicit testenv(std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+      const char* v = std::getenv(n);
+      saved_.push_back({n, v != nullptr, v ? v : ""});
+    }
+  }
+  ~testenv() {
+    for (const auto& s : saved_) {
+      if (s.set)
+        setenv(s.name.c_str(), s.value.c_str(), 1);
+      else
+        unsetenv(s.name.c_str());
+    }
+  }
+  testenv(const testenv&) = delete;
+  testenv& operator=(const testenv&) = delete;
+
+ private:
+  struct var {
+    std::string name;
+    bool set;
+    std::string value;
+  };
+  std::vector<var> saved_;
 };
 
 }  // namespace platform
