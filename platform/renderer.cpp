@@ -50,11 +50,14 @@ void initcolours() {
       for (int fg = 0; fg < 16; ++fg)
         init_pair(static_cast<short>(1 + bg * 16 + fg),
                   static_cast<short>(kPcToCurses[fg & 7] + (fg & 8)), kPcToCurses[bg]);
-  } else if (COLOR_PAIRS >= 1 + 8 * 8) {
+  } else if (COLOR_PAIRS >= 8 * 8) {
+    // Pair 0 serves black on black (pairs 1..63 the rest).
     rs.colours = colourmode::eight;
+    assume_default_colors(COLOR_BLACK, COLOR_BLACK);
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < 8; ++fg)
-        init_pair(static_cast<short>(1 + bg * 8 + fg), kPcToCurses[fg], kPcToCurses[bg]);
+        if (bg * 8 + fg != 0)
+          init_pair(static_cast<short>(bg * 8 + fg), kPcToCurses[fg], kPcToCurses[bg]);
   }
 }
 
@@ -68,7 +71,7 @@ void attrtocurses(uint8_t attr, attr_t& a, short& pair) {
       pair = static_cast<short>(1 + bg * 16 + fg);
       break;
     case colourmode::eight:
-      pair = static_cast<short>(1 + bg * 8 + (fg & 7));
+      pair = static_cast<short>(bg * 8 + (fg & 7));
       if (fg & 8) a |= A_BOLD;
       break;
     case colourmode::none:
