@@ -36,7 +36,8 @@ std::string timestamp() {
 
 void logline(std::string_view message) {
   setarea("Logging Module");
-  const std::string name = fieldblanktrim(dorparm.tavernix.logfile);
+  // NUL bytes too: before the parameter file is read the field was never assigned.
+  const std::string name = fieldtrim(dorparm.tavernix.logfile);
   if (name.empty()) return;
   if (message.empty())
     appendline(name, "\r\n");

@@ -11,6 +11,9 @@ extern dorparmrecord dorparm;
 // Entry i - 1 holds the upper-cased, trimmed option of games record i.
 extern std::vector<std::string> optionlist;
 
+// The banner as shown on the screens and in the log.
+inline std::string bannerline() { return fieldtrim(dorparm.banner); }
+
 // Write the breadcrumb of the step starting now.
 inline void setarea(std::string_view name) { setfield(dorparm.area, name); }
 

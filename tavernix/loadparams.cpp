@@ -1,0 +1,93 @@
+#include "tavernix/loadparams.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "common/prmrecord.h"
+#include "common/recordfile.h"
+#include "platform/dosfile.h"
+#include "platform/fault.h"
+#include "tavernix/fatal.h"
+#include "tavernix/output.h"
+#include "tavernix/session.h"
+
+namespace {
+
+// Records read at once while the option list is built.
+constexpr long kRecordsPerRead = 256;
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+void loadparamfile() {
+  setarea("Reading .PRM File");
+  prmrecord buffer;
+  setfield(buffer.gamefile, "tavernix.gam");
+
+  const std::string name = trimfield(dorparm.prmfile);
+  if (filesize(name) <= 0) fatal(8, "Parameter File NOT Found!");
+
+  // A file shorter than a record fills only what it holds; the rest of the
+  // buffer keeps its zero bytes (and the default games-file name).
+  uint8_t image[kPrmLength];
+  buffer.store(image);
+  platform::dosfile f;
+  if (!f.open(name, platform::filemode::read))
+    TX_FAULT(platform::kFaultPermission, "cannot read " + name);
+  f.readat(0, image, static_cast<long>(kPrmLength));
+  f.close();
+  buffer.load(image);
+
+  if (buffer.version != kPrmVersion) fatal(5, "Parameter File Mismatch!");
+
+  const std::string sysop = trimfield(buffer.sysopname);
+  const std::size_t blank = sysop.find(' ');
+  if (blank != std::string::npos) {
+    setfield(dorparm.sysopfirst, sysop.substr(0, blank + 1));
+    setfield(dorparm.sysoplast, sysop.substr(blank + 1));
+  } else {
+    setfield(dorparm.sysopfirst, sysop);
+    setfield(dorparm.sysoplast, " ");
+  }
+  dorparm.tavernix = buffer;
+}
+
+void loadgamesfile() {
+  const std::string name = fieldtrim(dorparm.tavernix.gamefile);
+  if (fileexists(name) == 0) fatal(7, "Cant Find .GAM file => " + name);
+  screenwrite("  Reading Games Param File ...  " + name);
+
+  platform::dosfile f;
+  if (!f.open(name, platform::filemode::read))
+    TX_FAULT(platform::kFaultPermission, "cannot read " + name);
+  const long n = gamrecordcount(f.size());
+  optionlist.assign(static_cast<std::size_t>(n), std::string());
+
+  std::vector<uint8_t> chunk(kGamLength * kRecordsPerRead);
+  gamrecord buffer;
+  for (long first = 1; first <= n; first += kRecordsPerRead) {
+    const long count = std::min(kRecordsPerRead, n - first + 1);
+    std::fill(chunk.begin(), chunk.end(), 0);
+    f.readat((first - 1) * static_cast<long>(kGamLength), chunk.data(),
+             count * static_cast<long>(kGamLength));
+    for (long k = 0; k < count; ++k) {
+      buffer.load(chunk.data() + k * kGamLength);
+      optionlist[static_cast<std::size_t>(first + k - 1)] = upper(trimfield(buffer.option));
+    }
+  }
+  f.close();
+  screenwrite("  => " + numtext(n) + " games\r\n");
+}
+
+void readgamerecord(long i, gamrecord& rec) {
+  const std::string name = trimfield(dorparm.tavernix.gamefile);
+  uint8_t image[kGamLength];
+  if (!readrecord(name, kGamLength, i, image))
+    TX_FAULT(platform::kFaultFileNotFound, "games file " + name + " is gone");
+  rec.load(image);
+}

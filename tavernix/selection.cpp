@@ -1,0 +1,163 @@
+#include "tavernix/selection.h"
+
+#include <cctype>
+#include <string>
+
+#include "common/recordfile.h"
+#include "tavernix/desqview.h"
+#include "tavernix/doorfile.h"
+#include "tavernix/fatal.h"
+#include "tavernix/fossil.h"
+#include "tavernix/lineinput.h"
+#include "tavernix/loadparams.h"
+#include "tavernix/log.h"
+#include "tavernix/output.h"
+#include "tavernix/session.h"
+
+namespace {
+
+constexpr char kEsc = 27;
+
+bool oneshot() { return dorparm.oneshot == -1; }
+
+// One-shot mode never opened the caller's line: there is no carrier to test.
+void checkcarrier() {
+  if (oneshot()) return;
+  if (carrierok() != -1) nocarrier();
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+void offlinedoor() {
+  const std::string text = trimfield(dorparm.game.offline);
+  screenwrite(text);
+  if (oneshot()) fatal(10, "Invalid Selection");
+  modemsend(text);
+  do {
+    if (dorparm.desqview != 0) dvslice();
+    checkcarrier();
+  } while (outputempty() != -1);
+  waitticks(36);
+}
+
+// True when the door may start: no password, or the right one typed.
+bool passwordtest() {
+  setarea("Checking Password");
+  const std::string pw = trimfield(dorparm.game.password);
+  if (pw.empty()) return true;
+  // Nobody to ask in one-shot mode.
+  if (oneshot()) fatal(6, "Password Fail");
+  debugline("Checking Password...");
+  modemsend("\r\n");
+  screenwrite("\r\n");
+  modemsend(videopick("Password: ", std::string(1, kEsc) + "[35;40mPassword: ",
+                      std::string("\x16\x01\x05", 3) + "Password: "));
+  std::string typed = lineinput(-1);
+  if (!typed.empty()) typed.pop_back();
+  if (typed == pw) {
+    debugline("Password Checks out OK!");
+    return true;
+  }
+  // Only the door is named: what was typed may be a real password.
+  if (typed.size() > 1)
+    logline(" Selected `" + trimfield(dorparm.game.option) + "' Bad password ");
+  return false;
+}
+
+[[noreturn]] void handoff() {
+  checkcarrier();
+  debugline("Checking Max Time for this door");
+  if (dorparm.game.maxtime > 0 && dorparm.game.maxtime < dorparm.timeleft)
+    dorparm.timeleft = dorparm.game.maxtime;
+  debugline("User:" + numtext(dorparm.timeleft) + "Maxtime:" + numtext(dorparm.game.maxtime) +
+            "  Passing time of " + numtext(dorparm.timeleft));
+
+  debugline("Checking for Fossil aware Door..");
+  if (dorparm.game.fossil != 0) {
+    dorparm.doorbaud = dorparm.userbaud;
+    debugline("Modify Baud rate for Fossil aware Door..");
+  }
+  debugline("Passing Baud rate of" + numtext(dorparm.doorbaud));
+
+  if (!oneshot()) {
+    const std::string t = fieldblanktrim(dorparm.game.loading);
+    if (static_cast<long>(t.size()) + 2 > dorparm.scrwidth) dorparm.scrwidth = 75;
+    const long pad = dorparm.scrwidth - static_cast<long>(t.size());
+    const std::string line = "\r" + t + std::string(pad > 0 ? static_cast<std::size_t>(pad) : 0, ' ');
+    modemsend(line);
+    screenwrite(line);
+    modemsend("\r\n");
+    screenwrite("\r\n");
+    modemsend(videopick("", std::string(1, kEsc) + "[0;32;40m", std::string("\x16\x01\x02", 3)));
+  }
+
+  const std::string task = inttext(dorparm.tavernix.task);
+  if (dorparm.debug != 0) {
+    debugline("Writing DORPARM" + task + ".dat");
+    uint8_t image[kDorparmLength];
+    dorparm.storeforexit(image);
+    writerecord("dorparm" + task + ".dat", kDorparmLength, 1, image, true);
+  }
+
+  std::string label;
+  if (const doorkind* kind = doorkindfor(dorparm.game.doortype)) {
+    label = kind->label;
+    if (kind->writer) kind->writer(dorparm);
+  }
+
+  const std::string graphics = trimfield(dorparm.graphics);
+  const std::string privname = trimfield(dorparm.privname);
+  const std::string line = "Sel: " + fieldblanktrim(dorparm.selection) + " [" + label + "] [" +
+                           inttext(dorparm.timeleft) + "] " + "[" + graphics + "] [" + privname +
+                           "] " + "[L=" + longtext(dorparm.userbaud) +
+                           " C=" + longtext(dorparm.doorbaud) + "]";
+  logline(line);
+  if (dorparm.debug != 0) debugline(line);
+
+  finalexit();
+  // Only one-shot mode comes back from the final exit.
+  throw programend{};
+}
+
+}  // namespace
+
+void selectioncheck() {
+  const std::string sel = upper(trimfield(dorparm.selection));
+  long match = 0;
+  gamrecord buffer;
+  for (std::size_t i = 0; i < optionlist.size(); ++i) {
+    if (optionlist[i] != sel) continue;
+    match = static_cast<long>(i) + 1;
+    debugline("Checking Menu Items..");
+    readgamerecord(match, buffer);
+    debugline("Ah-ha! Found a match!  Reading Record" + numtext(match) + "  " +
+              fieldrtrim(buffer.name));
+    break;
+  }
+  checkcarrier();
+  if (match == 0) {
+    if (oneshot()) fatal(10, "Invalid Selection");
+    return;
+  }
+  dorparm.game = buffer;
+  if (dorparm.game.active == -1)
+    accesschecks();
+  else
+    offlinedoor();
+}
+
+void accesschecks() {
+  if (dorparm.game.doortype > 0) {
+    debugline("Checking Privil Level User:" + numtext(dorparm.privlevel) +
+              " Sel:" + numtext(dorparm.game.privil));
+    if (dorparm.game.privil > dorparm.privlevel) {
+      if (oneshot()) fatal(11, "Insufficient Privil");
+      return;
+    }
+    if (!passwordtest()) return;
+  }
+  handoff();
+}

@@ -1,0 +1,210 @@
+#include "tavernix/startup.h"
+
+#include <cctype>
+
+#include "platform/screen.h"
+#include "platform/settings.h"
+#include "tavernix/desqview.h"
+#include "tavernix/fatal.h"
+#include "tavernix/fossil.h"
+#include "tavernix/lastfile.h"
+#include "tavernix/loadparams.h"
+#include "tavernix/log.h"
+#include "tavernix/menu.h"
+#include "tavernix/output.h"
+#include "tavernix/selection.h"
+#include "tavernix/session.h"
+
+const char* const kBannerText =
+    "Tavernix V 1.00 10th Jul 91 Written by the Tavernix project developers. ";
+
+namespace {
+
+constexpr int kLocalPort = 255;
+constexpr int kFossilRevision = 5;
+
+const char* const kCrLf = "\r\n";
+
+void mainarea() { setarea("Tavernix Main"); }
+
+// The screen draws on the sysop's terminal unless the caller is on it.
+void startscreen() {
+  const int port = dorparm.tavernix.comport;
+  const bool callerownsstdio =
+      port != kLocalPort && platform::settings().port(port).kind == "stdio";
+  platform::screenstart(callerownsstdio);
+}
+
+void debugswitch() {
+  const std::string name = trimfield(dorparm.tavernix.debugfile);
+  dorparm.debug = name.empty() ? 0 : -1;
+  if (dorparm.debug == 0) return;
+  screenwrite("       Debug Mode detected ...  Writing to " + name + kCrLf);
+  const std::string stamp = timestamp();
+  const std::size_t dashes = 20 - stamp.size() / 2;
+  debugline(std::string(dashes, '-') + "< " + stamp + " >" + std::string(35, '-'));
+}
+
+void readcaller() {
+  switch (dorparm.tavernix.bbstype) {
+    case 1:
+    case 4: readopususer(dorparm); break;
+    case 2: readmaxuser(dorparm); break;
+    case 3: readexitinfo(dorparm); break;
+    default: break;  // the caller fields stay empty
+  }
+  debugline("LastUser/ExitInfo Reading Complete..");
+}
+
+void choosemenufile() {
+  if (dorparm.ansi != 0) {
+    const std::string ansi = trimfield(dorparm.tavernix.ansifile);
+    if (fileexists(ansi) != 0) {
+      setfield(dorparm.menufile, ansi);
+      return;
+    }
+  }
+  dorparm.menufile = dorparm.tavernix.asciifile;
+}
+
+void startlogline() {
+  logline("");
+  const std::string banner = bannerline();
+  logline(banner.substr(0, 15) + " [" + inttext(dorparm.tavernix.task) + "] [" +
+          inttext(dorparm.timeleft) + "] " + trimfield(dorparm.username));
+}
+
+void checkfossil() {
+  screenwrite("          Check for Fossil ... ");
+  const int16_t revision = initfossil();
+  if (revision != kFossilRevision) {
+    debugline("Fossil Init Failed..");
+    fatal(3, "No fossil detected... Please load a fossil ! ");
+  }
+  screenwrite(" OK! Rev" + numtext(revision) + kCrLf);
+  debugline("Initialized OK!");
+  dorparm.overwrite = 0;
+}
+
+[[noreturn]] void timeisup() {
+  const std::string name = trimfield(dorparm.firstname);
+  debugline("No Time Left for " + name);
+  const std::string up = "Bzzzzzzzzt!  Your Time is UP ! " + name + kCrLf;
+  screenwrite(std::string("\r\n\r\n\r\n\r\n") + up);
+  modemsend(up);
+  const std::string back = "Returning you to " + fieldblanktrim(dorparm.tavernix.bbsname) + kCrLf;
+  screenwrite(back);
+  modemsend(back);
+  dorparm.fatalcode = 4;
+  setfield(dorparm.fatalmsg, "User time expired");
+  logline("Returning to BBS - Time Expired.");
+  fatalerror();
+}
+
+std::string trimmedrest(const std::string& argument) {
+  return trimtext(std::string_view(argument).substr(1));
+}
+
+}  // namespace
+
+std::string preparetail(std::string_view tail) {
+  std::size_t start = 0;
+  while (start < tail.size() && tail[start] == ' ') ++start;
+  std::string s(tail.substr(start));
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::vector<std::string> cutarguments(std::string_view tail) {
+  std::vector<std::string> args(1);
+  for (char c : tail) {
+    if (c == '/' || c == '-')
+      args.emplace_back();
+    else
+      args.back() += c;
+  }
+  return args;
+}
+
+void readcommandline(std::string_view commandtail) {
+  setfield(dorparm.prmfile, "tavernix.prm");
+  setarea("Reading Command Line");
+  const std::string tail = preparetail(commandtail);
+  if (tail.empty()) return;
+
+  screenwrite("      Reading Command Line ...  " + tail + kCrLf);
+  for (const std::string& arg : cutarguments(tail)) {
+    const char first = arg.empty() ? '\0' : arg[0];
+    if (first == 'P') setfield(dorparm.prmfile, trimmedrest(arg));
+    if (first == 'L') dorparm.localcaller = -1;
+    if (first == 'S') {
+      setfield(dorparm.selection, trimmedrest(arg));
+      dorparm.oneshot = -1;
+      screenwrite("    One-Shot mode selected ...  Selection => " + fieldtext(dorparm.selection) +
+                  kCrLf);
+    } else {
+      dorparm.oneshot = 0;
+    }
+  }
+
+  const std::string name = trimfield(dorparm.prmfile);
+  if (fileexists(name) == 0) fatal(8, name + " not found");
+}
+
+void startup(std::string_view commandtail) {
+  platform::screenclear();
+
+  setfield(dorparm.banner, kBannerText);
+  mainarea();
+  dorparm.overwrite = -1;
+
+  dvcheck();
+  mainarea();
+
+  readcommandline(commandtail);
+  mainarea();
+
+  const videoinfodata video = videoinfo();
+  dorparm.localrows = static_cast<int16_t>(video.rows);
+  dorparm.localcols = static_cast<int16_t>(video.cols);
+
+  screenwrite("        Reading Param File ...  " + fieldrtrim(dorparm.prmfile) + kCrLf);
+
+  loadparamfile();
+  startscreen();
+  loadgamesfile();
+  mainarea();
+
+  debugswitch();
+
+  if (dorparm.desqview != 0) dvslice();
+  mainarea();
+
+  readcaller();
+  mainarea();
+
+  choosemenufile();
+
+  startlogline();
+
+  if (dorparm.tavernix.comport == kLocalPort) dorparm.tavernix.snoop = -1;
+
+  dorparm.doorbaud = dorparm.tavernix.locked > 0 ? dorparm.tavernix.locked : dorparm.userbaud;
+  debugline("Setting Baudrate to " + numtext(dorparm.doorbaud));
+
+  if (dorparm.oneshot == -1) {
+    selectioncheck();
+    // A one-shot selection that comes back found nothing to start.
+    fatal(10, "Invalid Selection");
+  }
+
+  checkfossil();
+
+  if (dorparm.timeleft < 0 && dorparm.localcaller != 0) dorparm.timeleft = 60;
+
+  if (carrierok() != -1) nocarrier();
+
+  if (dorparm.timeleft <= 0) timeisup();
+  menuloop();
+}

@@ -1,0 +1,20 @@
+// Start-up of the door menu: the command line and the steps that prepare a
+// call before the menu loop (or the one-shot hand-off).
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The banner stored in dorparm.banner: 72 characters ending in one blank.
+extern const char* const kBannerText;
+
+// The command tail as the scan sees it: leading blanks removed, a-z upper.
+std::string preparetail(std::string_view tail);
+// Cut at every "/" and "-": k separators give k + 1 arguments, the text
+// before the first one being the first.
+std::vector<std::string> cutarguments(std::string_view tail);
+// The "P", "L" and "S" switches into dorparm; the parameter file must exist.
+void readcommandline(std::string_view tail);
+
+// Steps 1 to 19; ends the program (programend) or enters the menu loop.
+[[noreturn]] void startup(std::string_view commandtail);
