@@ -39,9 +39,15 @@ bool isdirectory(const std::string& hostpath) {
   return stat(hostpath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool exists(const std::string& hostpath) {
+// Whether the exact spelling is the entry to use. Failures other than "not
+// there" count as a match, so opening it reports the real error.
+bool exactmatch(const std::string& hostpath, bool wantdir) {
   struct stat st {};
-  return lstat(hostpath.c_str(), &st) == 0;
+  if (stat(hostpath.c_str(), &st) == 0) return !wantdir || S_ISDIR(st.st_mode);
+  if (errno == ENOENT || errno == ENOTDIR) {
+    return !wantdir && lstat(hostpath.c_str(), &st) == 0;  // a dangling link is still there
+  }
+  return true;
 }
 
 struct dircloser {
@@ -66,7 +72,7 @@ std::vector<std::string> listdirectory(const std::string& dir) {
 bool findcomponent(const std::string& dir, const std::string& name, bool wantdir,
                    std::string& found) {
   const std::string exact = joinpath(dir, name);
-  if (wantdir ? isdirectory(exact) : exists(exact)) {
+  if (exactmatch(exact, wantdir)) {
     found = exact;
     return true;
   }

@@ -317,6 +317,9 @@ TEST_F(dosfiletest, readonlydirectoryandfilegivepermissionfaults) {
   chmod(s.file("ro/LOCKED.DAT", "x").c_str(), 0444);
   chmod((s / "ro").c_str(), 0555);
   chmod(s.file("NOREAD.DAT", "x").c_str(), 0200);
+  s.mkdir("closed");
+  s.file("closed/INSIDE.DAT", "x");
+  chmod((s / "closed").c_str(), 0);
   const std::string dir = s / "ro";
   EXPECT_EQ(faultcodeunprivileged([&] {
               dosfile f;
@@ -331,6 +334,11 @@ TEST_F(dosfiletest, readonlydirectoryandfilegivepermissionfaults) {
   EXPECT_EQ(faultcodeunprivileged([&] {
               std::string bytes;
               readwholefile(s / "noread.dat", bytes);
+            }),
+            kFaultPermission);
+  EXPECT_EQ(faultcodeunprivileged([&] {
+              std::string bytes;
+              readwholefile(s / "closed/INSIDE.DAT", bytes);
             }),
             kFaultPermission);
 }
