@@ -60,6 +60,17 @@ TEST(FileInfo, ExistsAndSize) {
   EXPECT_EQ(filesize(""), -1);
 }
 
+TEST(FileInfo, SizesPastTwoGigabytes) {
+  node d;
+  d.write("big.dat", "");
+  fs::resize_file(d.path / "big.dat", 3000000000ull);  // sparse: no real disk space
+  EXPECT_EQ(filesize(d / "big.dat"), 0x7FFFFFFF);
+  filedaterecord r;
+  filedate(d / "big.dat", r);
+  EXPECT_EQ(static_cast<uint16_t>(r.sizelow), 0x5E00);  // 3000000000 = B2D05E00h
+  EXPECT_EQ(static_cast<uint16_t>(r.sizehigh), 0xB2D0);
+}
+
 TEST(FileInfo, NamesPastTheOldLimit) {
   // Longer than DOS's 64 characters: the host's limit applies instead.
   node d;

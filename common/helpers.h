@@ -7,8 +7,12 @@
 std::string trimtext(std::string_view s);        // blanks and NULs off both ends
 std::string inttext(int16_t v);                  // "-5", "0", "38400"
 std::string longtext(int32_t v);
-int16_t daynumber(std::string_view date);        // 1 Jan 1980 = 1; -32768 invalid
-int32_t timesecs(std::string_view time);         // "HH:MM:SS" -> seconds
+// "MM-DD-YY" or "MM-DD-YYYY" -> day number, 1 Jan 1980 = 1; -32768 when invalid
+// (also month 00, a text ending before the year is complete, and a result
+// outside 16 bits). Two-digit years 00..79 are 2000..2079.
+int16_t daynumber(std::string_view date);
+// "HH:MM:SS" -> seconds since midnight; digits missing at the end count as 0.
+int32_t timesecs(std::string_view time);
 int16_t countmatch(std::string_view text, std::string_view pattern);
 void replacechar(std::string& text, std::string_view from, std::string_view to);
 void waitticks(int16_t n);                       // n BIOS ticks (about 55 ms each)
@@ -20,10 +24,11 @@ struct videoinfodata {
 videoinfodata videoinfo();
 
 void kbflush();
-int readkey();                                   // ASCII code, or -scan code
+// ASCII code, or -scan code; Esc (27) at once when there is no local keyboard.
+int readkey();
 
 int16_t fileexists(const std::string& name);     // -1 found, 0 not
-int32_t filesize(const std::string& name);       // -1 when not found
+int32_t filesize(const std::string& name);       // -1 when not found; 2 GiB and over: 7FFFFFFFh
 
 struct filedaterecord {
   int16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
