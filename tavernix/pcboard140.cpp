@@ -19,6 +19,16 @@ std::string ratetextfive(const dorparmrecord& dp) {
   return std::string(5 - digits.size(), ' ') + digits;
 }
 
+// Three blanks and the door rate's digits, the last five characters of that
+// (rates of three to five digits come out right-aligned). A longer rate keeps
+// its leading digits instead, like the other rate fields.
+std::string ratedigitsfive(const dorparmrecord& dp) {
+  const std::string digits = longtext(dp.doorbaud);
+  if (digits.size() > 5) return digits.substr(0, 5);
+  const std::string text = "   " + digits;
+  return text.substr(text.size() > 5 ? text.size() - 5 : 0);
+}
+
 void pcbsys140(const dorparmrecord& dp, const std::string& path) {
   pcbrecord rec = blankrecord(128);
   overlaytext(rec, 1, 2, "-1");
@@ -28,7 +38,7 @@ void pcbsys140(const dorparmrecord& dp, const std::string& path) {
   overlaytext(rec, 10, 2, " 0");
   overlaytext(rec, 12, 1, dp.ansi == -1 ? "Y" : "N");
   overlaytext(rec, 13, 1, "U");
-  overlaytext(rec, 14, 5, ratetextfive(dp));
+  overlaytext(rec, 14, 5, ratedigitsfive(dp));
   overlaytext(rec, 19, 5, localsession(dp) ? "Local" : ratetextfive(dp));
   overlayint(rec, 24, 2);
   overlaytext(rec, 26, 15, fieldtext(dp.firstname));
