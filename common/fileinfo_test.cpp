@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/helpers.h"
-#include "common/scratchdir_test.h"
+#include "platform/testscratch.h"
 
 namespace fs = std::filesystem;
 
@@ -29,14 +29,14 @@ void setmtime(const fs::path& p, int year, int month, int day, int hour, int min
                              std::chrono::duration_cast<fs::file_time_type::duration>(shift));
 }
 
-struct node : scratchdir {
+struct node : platform::testscratch {
   node() {
-    write("TAVERNIX.PRM", std::string(564, 'p'));
-    write("empty.gam", "");
-    write(".hidden", "hh");
-    write("readonly.txt", "abc");
-    fs::permissions(path / "readonly.txt", fs::perms::owner_read | fs::perms::group_read);
-    fs::create_directory(path / "Doors");
+    file("TAVERNIX.PRM", std::string(564, 'p'));
+    file("empty.gam", "");
+    file(".hidden", "hh");
+    file("readonly.txt", "abc");
+    fs::permissions(*this / "readonly.txt", fs::perms::owner_read | fs::perms::group_read);
+    fs::create_directory(*this / "Doors");
   }
 };
 
@@ -62,8 +62,8 @@ TEST(FileInfo, ExistsAndSize) {
 
 TEST(FileInfo, SizesPastTwoGigabytes) {
   node d;
-  d.write("big.dat", "");
-  fs::resize_file(d.path / "big.dat", 3000000000ull);  // sparse: no real disk space
+  d.file("big.dat", "");
+  fs::resize_file(d / "big.dat", 3000000000ull);  // sparse: no real disk space
   EXPECT_EQ(filesize(d / "big.dat"), 0x7FFFFFFF);
   filedaterecord r;
   filedate(d / "big.dat", r);
@@ -75,7 +75,7 @@ TEST(FileInfo, NamesPastTheOldLimit) {
   // Longer than DOS's 64 characters: the host's limit applies instead.
   node d;
   const std::string name(100, 'n');
-  d.write(name, "x");
+  d.file(name, "x");
   ASSERT_GT((d / name).size(), 64u);
   EXPECT_EQ(fileexists(d / name), -1);
   EXPECT_EQ(filesize(d / name), 1);
@@ -90,8 +90,8 @@ TEST(FileInfo, NamesPastTheOldLimit) {
 
 TEST(FileInfo, Filedate) {
   node d;
-  d.write("lastus01.bbs", std::string(70000, 'u'));
-  setmtime(d.path / "lastus01.bbs", 1991, 6, 15, 13, 45, 31);
+  d.file("lastus01.bbs", std::string(70000, 'u'));
+  setmtime(d / "lastus01.bbs", 1991, 6, 15, 13, 45, 31);
   filedaterecord r;
   filedate(d / "LASTUS01.BBS", r);
   EXPECT_EQ(r.year, 1991);
@@ -104,7 +104,7 @@ TEST(FileInfo, Filedate) {
   EXPECT_EQ(r.sizehigh, 1);
   EXPECT_EQ(r.attribute, 0x20);
 
-  setmtime(d.path / "readonly.txt", 2024, 2, 29, 0, 0, 0);
+  setmtime(d / "readonly.txt", 2024, 2, 29, 0, 0, 0);
   filedate(d / "readonly.txt", r);
   EXPECT_EQ(r.year, 2024);
   EXPECT_EQ(r.month, 2);
