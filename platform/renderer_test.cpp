@@ -62,6 +62,7 @@ ptychild startonpty(const char* term, F body) {
     ws.ws_row = 30;
     ws.ws_col = 90;
     ioctl(0, TIOCSWINSZ, &ws);
+    screenreset(0);  // as a program starting on this terminal
     std::string out = body(pipefd[1]);
     writeall(pipefd[1], out + "\n");
     screenstop();

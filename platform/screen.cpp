@@ -146,9 +146,11 @@ void screenflush() {
 }
 
 void screenreset(int rows) {
-  setrows(rows);
+  rendererstop();
+  started = stopped = false;
+  thescreen = framebuffer{};
+  if (rows != 0) setrows(rows);
   screenclear();
-  thescreen.beeps = 0;
   consolereset();
 }
 

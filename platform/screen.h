@@ -51,8 +51,9 @@ void cursorset(int row, int col);
 // Draw what changed since the last flush (no-op when headless).
 void screenflush();
 
-// Back to the state before first use, with the given number of rows: blank
-// cells, cursor home, console attribute 07h, no sequence pending (tests).
+// Back to the state before first use (tests): not started, blank cells,
+// cursor home, console attribute 07h, no sequence pending; the given number
+// of rows, or with 0 the rows are taken from the terminal again.
 void screenreset(int rows = 25);
 
 }  // namespace platform
