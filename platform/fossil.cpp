@@ -49,10 +49,10 @@ void waitfd(int fd, int ms, bool forinput = false) {
   ::poll(&f, 1, ms);
 }
 
+// What was received before the line dropped stays readable.
 void markgone(fossilport& p) {
   p.lost = true;
   p.out.clear();
-  p.incount = 0;
 }
 
 // Hand pending output to the kernel, as much as it takes without blocking.

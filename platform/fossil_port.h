@@ -54,6 +54,9 @@ extern const fossilbackend socketbackend;
 extern const fossilbackend listenbackend;
 extern const fossilbackend serialbackend;
 
+// Function 00h's line-parameter byte applied to a terminal's settings.
+void linetermios(struct termios& t, uint8_t parms);
+
 // Shared by the backends.
 double fossilmonotonic();
 bool fossilnonblock(int fd, int& saved);     // set O_NONBLOCK, keep the old flags

@@ -53,9 +53,9 @@ speed_t ratecode(uint8_t parms) {
   }
 }
 
-void serialsetline(fossilport& p, uint8_t parms) {
-  struct termios t {};
-  if (::tcgetattr(p.infd, &t) != 0) return;
+}  // namespace
+
+void linetermios(struct termios& t, uint8_t parms) {
   ::cfsetispeed(&t, ratecode(parms));
   ::cfsetospeed(&t, ratecode(parms));
   t.c_cflag &= ~(PARENB | PARODD | CSTOPB | CSIZE);
@@ -67,6 +67,14 @@ void serialsetline(fossilport& p, uint8_t parms) {
   if (parms & 0x04) t.c_cflag |= CSTOPB;
   static const tcflag_t sizes[4] = {CS5, CS6, CS7, CS8};
   t.c_cflag |= sizes[parms & 0x03];
+}
+
+namespace {
+
+void serialsetline(fossilport& p, uint8_t parms) {
+  struct termios t {};
+  if (::tcgetattr(p.infd, &t) != 0) return;
+  linetermios(t, parms);
   ::tcsetattr(p.infd, TCSANOW, &t);
 }
 
