@@ -63,7 +63,7 @@ void controlorglyph(uint8_t ch) {
     case '\r': f.col = 0; break;
     case '\n': linefeed(); break;
     case '\b': if (f.col > 0) --f.col; break;
-    case 0x07: ++f.beeps; break;
+    case 0x07: f.beep = true; break;
     case '\t':
       do putglyph(' '); while (f.col % 8 != 0);
       break;

@@ -169,9 +169,9 @@ void rendererflush() {
     curs_set(0);
   }
   refresh();
-  if (f.beeps > 0) {
+  if (f.beep) {
     beep();
-    f.beeps = 0;
+    f.beep = false;
   }
 }
 

@@ -147,6 +147,8 @@ TEST(Renderer, DrawsCellsAndReadsKeysOnATerminal) {
     consoleout("caf\x82 \xDB\xB1 \x01\r\n");
     videowrite(" 7 ", screenrows(), 77, 0x7F);
     screenflush();
+    consoleout("\a");  // a beep, and nothing in the cells
+    screenflush();
     writeall(report, "rows=" + std::to_string(screenrows()) + " ready\n");
     return readkeys(8);
   });
@@ -163,6 +165,7 @@ TEST(Renderer, DrawsCellsAndReadsKeysOnATerminal) {
   EXPECT_NE(screen.find("caf\xC3\xA9"), std::string::npos);
   EXPECT_NE(screen.find("\xE2\x96\x88"), std::string::npos);
   EXPECT_NE(screen.find("\xE2\x98\xBA"), std::string::npos);
+  EXPECT_NE(screen.find('\a'), std::string::npos);
   // After the end the text rows stay readable on the terminal's own screen.
   const size_t end = screen.rfind("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 early");
   ASSERT_NE(end, std::string::npos);

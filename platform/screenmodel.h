@@ -16,7 +16,7 @@ struct framebuffer {
   int rows = 0;  // 0 until first use
   std::array<cell, kScreenCols * kScreenMaxRows> cells{};
   int row = 0, col = 0;  // cursor, from 0
-  int beeps = 0;         // BELs written, not yet sounded
+  bool beep = false;     // a BEL was written, not yet sounded
 };
 
 // The one frame buffer, its rows fixed on first use.
