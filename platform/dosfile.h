@@ -54,7 +54,8 @@ class dosfile {
   dosfile(const dosfile&) = delete;
   dosfile& operator=(const dosfile&) = delete;
 
-  // mode read: false when the file does not exist or cannot be read.
+  // mode read: false when the file does not exist (a directory is no file);
+  // any other failure to open it is a fault.
   // Other modes: a fault when the file cannot be opened or created.
   // privatefile: create readable and writable by the owner only.
   bool open(const std::string& dospath, filemode mode, bool privatefile = false);
