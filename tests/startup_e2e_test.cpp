@@ -1,0 +1,412 @@
+// The start-up of the real program: command line, loaders, fatal errors and
+// the one-shot hand-off, checked by the exit files it leaves.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/e2e_support.h"
+
+namespace {
+
+using e2e::exitrec::length;
+namespace x = e2e::exitrec;
+namespace p = e2e::prm;
+namespace g = e2e::gam;
+
+const std::string kFixedTime = "2024-07-05 14:22:09";
+
+// What every exit file holds before the parameter file is read.
+e2e::image exitbase(const std::string& area, const std::string& prmfile) {
+  e2e::image r(length);
+  r.text(x::area, 40, area)
+      .raw(x::banner, e2e::bannerfield())
+      .text(x::prmfile, 80, prmfile)
+      .i16(x::overwrite, -1)
+      // The two password fields are always written as blanks.
+      .text(x::userpassword, 16, "")
+      .text(x::game + g::password, 10, "");
+  return r;
+}
+
+e2e::image withfatal(e2e::image r, int code, const std::string& msg) {
+  return r.i16(x::fatalcode, code).text(x::fatalmsg, 60, msg);
+}
+
+// After a successful load: the screen size, the parameter record, the sysop.
+e2e::image loaded(e2e::image r, const e2e::image& prm) {
+  r.i16(x::localrows, 25).i16(x::localcols, 80).put(x::tavernix, prm);
+  r.text(x::sysopfirst, 36, "Sam ").text(x::sysoplast, 36, "Sysop");
+  r.text(x::game + g::password, 10, "");
+  return r;
+}
+
+// The record a one-shot hand-off of this door leaves for a node without a
+// caller file (BBS type 0) on the local port.
+e2e::image handedoff(const e2e::image& prm, const e2e::image& game, const std::string& sel) {
+  e2e::image tav = prm;
+  tav.i16(p::snoop, -1);                // local port: snoop forced on
+  tav.text(p::debugfile, 60, "");       // trimmed and stored back at the debug switch
+  e2e::image r = loaded(exitbase("Final Exit ", "NODE.PRM"), tav);
+  r.i16(x::oneshot, -1)
+      .put(x::game, game)
+      .text(x::game + g::password, 10, "")
+      .raw(x::menufile, prm.gettext(p::asciifile, 60))
+      .text(x::username, 36, "")        // trimmed for the start log line
+      .text(x::privname, 6, "")         // trimmed for the hand-off log line
+      .text(x::graphics, 8, "")
+      .text(x::selection, 10, sel);
+  return r;
+}
+
+struct node {
+  e2e::scratchdir dir;
+  e2e::image prm = e2e::nodeprm();
+  std::vector<e2e::image> doors{e2e::door("A", "Door A name", 17)};
+
+  void write() {
+    dir.write("node.prm", prm.bytes);
+    dir.write("node.gam", e2e::gamesfile(doors));
+  }
+  e2e::runresult run(std::vector<std::string> args, std::string faketime = "") {
+    e2e::runoptions o;
+    o.cwd = dir.path();
+    o.args = std::move(args);
+    o.faketime = std::move(faketime);
+    e2e::runresult r = e2e::run("tavernix", o);
+    EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+    return r;
+  }
+  // The only exit file in the node, checked by name.
+  std::vector<uint8_t> exitfile(const std::string& name) {
+    std::vector<std::string> exits;
+    for (const auto& n : e2e::listdir(dir.path()))
+      if (n.rfind("txexit", 0) == 0) exits.push_back(n);
+    EXPECT_EQ(exits, std::vector<std::string>{name});
+    return e2e::readbytes(dir.file(name));
+  }
+};
+
+#define EXPECT_RECORD(want, got) EXPECT_EQ(e2e::exitdiff((want).bytes, (got)), "")
+
+TEST(Startup, NoCommandLineAndNoParameterFile) {
+  node n;
+  n.run({});
+  e2e::image want = withfatal(exitbase("Writing to screen", "tavernix.prm"), 8,
+                              "Parameter File NOT Found!");
+  want.i16(x::localrows, 25).i16(x::localcols, 80);
+  EXPECT_RECORD(want, n.exitfile("txexit0.$$8"));
+}
+
+TEST(Startup, CommandLineNamesAMissingParameterFile) {
+  struct tc {
+    std::vector<std::string> args;
+    std::string prmfile, msg;
+  } cases[] = {
+      {{"/Pmissing.prm"}, "MISSING.PRM", "MISSING.PRM not found"},
+      {{"-pmy-node.prm"}, "MY", "MY not found"},  // "-" cuts the name
+      {{"/P", "/L"}, "", "not found"},            // the message is trimmed when taken
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    node n;
+    n.write();
+    n.dir.write("my-node.prm", n.prm.bytes);
+    n.run(c.args);
+    e2e::image want = withfatal(exitbase("Writing to screen", c.prmfile), 8, c.msg);
+    if (c.args.size() > 1) want.i16(x::localcaller, -1);
+    EXPECT_RECORD(want, n.exitfile("txexit0.$$8"));
+  }
+}
+
+TEST(Startup, ParameterFileOfAnotherVersion) {
+  node n;
+  n.prm.i16(p::version, 3);
+  n.write();
+  n.run({"/Pnode.prm"});
+  e2e::image want =
+      withfatal(exitbase("Writing to screen", "NODE.PRM"), 5, "Parameter File Mismatch!");
+  want.i16(x::localrows, 25).i16(x::localcols, 80);
+  EXPECT_RECORD(want, n.exitfile("txexit0.$$5"));
+}
+
+TEST(Startup, MissingGamesFileAfterALoadedParameterFile) {
+  node n;
+  n.prm.i16(p::task, 12).text(p::sysopname, 60, "   Sam Sysop");
+  n.dir.write("node.prm", n.prm.bytes);
+  n.run({"/Pnode.prm"});
+  e2e::image tav = n.prm;
+  tav.text(p::sysopname, 60, "Sam Sysop");  // trimmed before the split
+  e2e::image want = loaded(exitbase("Writing to screen", "NODE.PRM"), tav);
+  want = withfatal(want, 7, "Cant Find .GAM file => node.gam");
+  EXPECT_RECORD(want, n.exitfile("txexit12.$$7"));
+}
+
+TEST(Startup, DamagedParameterFiles) {
+  std::mt19937 rng(20240705);
+  std::string noise(400, '\0');
+  for (char& c : noise) c = static_cast<char>(rng());
+  noise[0] = 0x13;  // not version 2
+  struct tc {
+    const char* what;
+    std::string bytes;
+    std::string exitname;
+    int code;
+    std::string msg;
+  } cases[] = {
+      {"empty", "", "txexit0.$$8", 8, "Parameter File NOT Found!"},
+      {"random bytes", noise, "txexit0.$$5", 5, "Parameter File Mismatch!"},
+      // Two bytes make version 2: the rest is zero, the games file its default.
+      {"only a version", std::string("\x02\x00", 2), "txexit0.$$7", 7,
+       "Cant Find .GAM file => tavernix.gam"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    node n;
+    n.dir.write("node.prm", c.bytes);
+    n.run({"/Pnode.prm"});
+    std::vector<uint8_t> got = n.exitfile(c.exitname);
+    ASSERT_EQ(got.size(), length);
+    e2e::image rec(length);
+    rec.bytes = got;
+    EXPECT_EQ(rec.geti16(x::fatalcode), c.code);
+    EXPECT_EQ(rec.gettext(x::fatalmsg, 60), e2e::image(60).text(0, 60, c.msg).str());
+  }
+}
+
+TEST(Startup, RandomBytesEverywhereNeverCrash) {
+  std::mt19937 rng(91);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    std::string prm(564, '\0'), gam(293 * 3 + round * 50, '\0');
+    for (char& c : prm) c = static_cast<char>(rng());
+    for (char& c : gam) c = static_cast<char>(rng());
+    prm[0] = 2;
+    prm[1] = 0;
+    // Keep the port local and the games file findable; everything else is noise.
+    e2e::image im(564);
+    im.bytes.assign(prm.begin(), prm.end());
+    im.i16(p::comport, 255).text(p::gamefile, 60, "node.gam").i16(p::bbstype, 0);
+    im.text(p::logfile, 60, round % 2 ? "node.log" : "");
+    im.text(p::debugfile, 60, round % 2 ? "node.dbg" : "");
+    node n;
+    n.dir.write("node.prm", im.bytes);
+    n.dir.write("node.gam", gam);
+    e2e::runresult r = n.run({"/Pnode.prm", "/SA"});
+    int exits = 0;
+    for (const auto& name : e2e::listdir(n.dir.path()))
+      if (name.rfind("txexit", 0) == 0) ++exits;
+    // A door picked out of the noise may name a drop file that cannot be
+    // written: then the handler reports it instead of an exit file.
+    if (exits == 0)
+      EXPECT_NE(r.err.find("Error detected in line"), std::string::npos) << r.err;
+    else
+      EXPECT_EQ(exits, 1);
+  }
+}
+
+TEST(Startup, GamesFileRecordCountAndOptions) {
+  e2e::image partial = e2e::door(" b ", "Partial", 17);
+  struct tc {
+    const char* what;
+    std::string games;
+    std::string sel;
+    std::string exitname;
+  } cases[] = {
+      {"empty games file", "", "A", "txexit1.$10"},
+      // 200 stray bytes count as a sixth record, read as far as the file goes.
+      {"5 records + 200 bytes", e2e::gamesfile({e2e::door("A", "a", 17), e2e::door("C", "c", 17),
+                                                e2e::door("D", "d", 17), e2e::door("E", "e", 17),
+                                                e2e::door("F", "f", 17)}) +
+                                    partial.str().substr(0, 200),
+       "b", "txexit1.B"},
+      {"5 records + 100 bytes", e2e::gamesfile({e2e::door("A", "a", 17), e2e::door("C", "c", 17),
+                                                e2e::door("D", "d", 17), e2e::door("E", "e", 17),
+                                                e2e::door("F", "f", 17)}) +
+                                    partial.str().substr(0, 100),
+       "B", "txexit1.$10"},
+      {"whole-text match", e2e::door("AB", "ab", 17).str(), "A", "txexit1.$10"},
+      {"three letters", e2e::door("abc", "abc", 17).str(), "abc", "txexit1.ABC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    node n;
+    n.dir.write("node.prm", n.prm.bytes);
+    n.dir.write("node.gam", c.games);
+    n.run({"/Pnode.prm", "/S" + c.sel});
+    n.exitfile(c.exitname);
+  }
+}
+
+TEST(Startup, OneShotHandOffWritesTheExitRecord) {
+  node n;
+  n.write();
+  n.run({"/Pnode.prm", "/SA"});
+  e2e::image want = handedoff(n.prm, n.doors[0], "A");
+  EXPECT_RECORD(want, n.exitfile("txexit1.A"));
+  // Door type 17 writes no drop file; no log, no debug copy.
+  EXPECT_EQ(e2e::listdir(n.dir.path()),
+            (std::vector<std::string>{"node.gam", "node.prm", "txexit1.A"}));
+}
+
+TEST(Startup, OneShotNeverTouchesTheCallersLine) {
+  node n;
+  n.prm.i16(p::comport, 0).i32(p::locked, 19200);
+  n.write();
+  e2e::socketcaller caller(3);
+  e2e::runoptions o;
+  o.cwd = n.dir.path();
+  o.args = {"/Pnode.prm", "/SA"};
+  o.ini = "[ports]\n0 = socket 3\n";
+  o.caller = &caller;
+  e2e::child c("tavernix", o);
+  EXPECT_EQ(caller.receive(200, 3000), "");
+  EXPECT_TRUE(e2e::endednormally(c.wait()));
+  e2e::image want = handedoff(n.prm, n.doors[0], "A");
+  want.put(x::tavernix, e2e::image(n.prm).text(p::debugfile, 60, ""))  // snoop stays off
+      .i32(x::doorbaud, 19200);                                           // the locked rate
+  EXPECT_RECORD(want, n.exitfile("txexit1.A"));
+}
+
+TEST(Startup, OneShotRefusalsEndWithTheirFatalErrors) {
+  struct tc {
+    const char* what;
+    e2e::image door;
+    std::vector<std::string> args;
+    std::string exitname;
+    int code;
+    std::string msg;
+  } cases[] = {
+      {"no match", e2e::door("A", "a", 17), {"/SZ"}, "txexit1.$10", 10, "Invalid Selection"},
+      {"off line", e2e::door("A", "a", 17).i16(g::active, 0), {"/SA"}, "txexit1.$10", 10,
+       "Invalid Selection"},
+      {"active 1 is off line", e2e::door("A", "a", 17).i16(g::active, 1), {"/SA"},
+       "txexit1.$10", 10, "Invalid Selection"},
+      {"privilege", e2e::door("A", "a", 17).i16(g::privil, 1), {"/SA"}, "txexit1.$11", 11,
+       "Insufficient Privil"},
+      {"password", e2e::door("A", "a", 17).text(g::password, 10, "SECRET"), {"/SA"},
+       "txexit1.$$6", 6, "Password Fail"},
+      {"long selection", e2e::door("A", "a", 17), {"/sabcdefghijkl"}, "txexit1.$10", 10,
+       "Invalid Selection"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    node n;
+    n.prm.text(p::logfile, 60, "node.log");
+    n.doors = {c.door};
+    n.write();
+    std::vector<std::string> args = {"/Pnode.prm"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    n.run(args);
+    e2e::image rec(length);
+    rec.bytes = n.exitfile(c.exitname);
+    EXPECT_EQ(rec.geti16(x::fatalcode), c.code);
+    EXPECT_EQ(rec.gettext(x::fatalmsg, 60), e2e::image(60).text(0, 60, c.msg).str());
+    EXPECT_EQ(rec.gettext(x::area, 40), e2e::image(40).text(0, 40, "Writing to screen").str());
+    EXPECT_EQ(rec.geti16(x::oneshot), -1);
+    EXPECT_EQ(rec.gettext(x::game + g::password, 10), std::string(10, ' '));
+    const std::string log = e2e::readfile(n.dir.file("node.log"));
+    EXPECT_NE(log.find(" Error. => " + c.msg + " in module Writing to screen\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("SECRET"), std::string::npos);
+    if (std::string(c.what) == "long selection") {
+      EXPECT_EQ(rec.gettext(x::selection, 10), "ABCDEFGHIJ");
+    }
+  }
+}
+
+TEST(Startup, ReturnToBbsDoorSkipsPrivilegeAndPassword) {
+  node n;
+  n.doors = {e2e::door("A", "Back", 0).i16(g::privil, 99).text(g::password, 10, "SECRET")};
+  n.write();
+  n.run({"/Pnode.prm", "/SA"});
+  e2e::image want = handedoff(n.prm, n.doors[0], "A");
+  EXPECT_RECORD(want, n.exitfile("txexit1.A"));
+}
+
+TEST(Startup, FirstOfTwoDoorsWithTheSameOption) {
+  node n;
+  n.doors = {e2e::door("Q", "First", 17), e2e::door("q", "Second", 17)};
+  n.write();
+  n.run({"/Pnode.prm", "/Sq"});
+  EXPECT_RECORD(handedoff(n.prm, n.doors[0], "Q"), n.exitfile("txexit1.Q"));
+}
+
+TEST(Startup, OnlyALastSwitchSSelectsOneShotMode) {
+  // "/SA /L": one-shot is off, so the local session starts: the FOSSIL of
+  // port 255 answers, and a local caller with 0 minutes has no time left.
+  node a;
+  a.write();
+  a.run({"/Pnode.prm", "/SA", "/L"});
+  e2e::image rec(length);
+  rec.bytes = a.exitfile("txexit1.$$4");
+  EXPECT_EQ(rec.geti16(x::oneshot), 0);
+  EXPECT_EQ(rec.geti16(x::localcaller), -1);
+  EXPECT_EQ(rec.gettext(x::selection, 10), "A         ");
+  EXPECT_EQ(rec.geti16(x::overwrite), 0);
+
+  node b;
+  b.write();
+  b.run({"/L", "/Pnode.prm", "/SA"});
+  EXPECT_RECORD(handedoff(b.prm, b.doors[0], "A").i16(x::localcaller, -1),
+                b.exitfile("txexit1.A"));
+}
+
+TEST(Startup, LogAndDebugLinesOfAOneShotHandOff) {
+  node n;
+  n.prm.text(p::logfile, 60, "node.log").text(p::debugfile, 60, "  node.dbg");
+  n.write();
+  n.run({"/Pnode.prm", "/SA"}, kFixedTime);
+
+  const std::string stamp = "05 Jul 24 14:22:09";
+  const std::string sel = "Sel: A [None ] [0] [] [] [L=0 C=0]";
+  EXPECT_EQ(e2e::readfile(n.dir.file("node.log")),
+            "\r\n" + stamp + " Tavernix V 1.00 [1] [0] \r\n" + stamp + " " + sel + "\r\n");
+  const char* lines[] = {
+      "-----------< 05 Jul 24 14:22:09 >-----------------------------------",
+      "LastUser/ExitInfo Reading Complete..",
+      "Setting Baudrate to  0",
+      "Checking Menu Items..",
+      "Ah-ha! Found a match!  Reading Record 1  Door A name",
+      "Checking Privil Level User: 0 Sel: 0",
+      "Checking Max Time for this door",
+      "User: 0Maxtime: 0  Passing time of  0",
+      "Checking for Fossil aware Door..",
+      "Passing Baud rate of 0",
+      "Writing DORPARM1.dat",
+      "Sel: A [None ] [0] [] [] [L=0 C=0]",
+      "Writing txexit1.A",
+  };
+  std::string debug;
+  for (const char* l : lines) debug += "    " + std::string(l) + "\r\n";
+  EXPECT_EQ(e2e::readfile(n.dir.file("node.dbg")), debug);
+
+  e2e::image tav = n.prm;
+  tav.i16(p::snoop, -1).text(p::debugfile, 60, "node.dbg");
+  e2e::image want = handedoff(n.prm, n.doors[0], "A");
+  want.put(x::tavernix, tav).i16(x::debug, -1);
+  EXPECT_RECORD(want, n.exitfile("txexit1.A"));
+
+  // The debug copy is taken before the final exit and the log line's trims.
+  want.text(x::area, 40, "Checking Password").raw(x::graphics, std::string(8, '\0'))
+      .raw(x::privname, std::string(6, '\0'));
+  EXPECT_EQ(e2e::exitdiff(want.bytes, e2e::readbytes(n.dir.file("dorparm1.dat"))), "");
+  EXPECT_EQ(e2e::filemode(n.dir.file("dorparm1.dat")), 0600);
+}
+
+TEST(Startup, ExitFileOverwritesInPlaceAndKeepsTheTail) {
+  node n;
+  n.write();
+  const std::string tail = "launcher's own bytes";
+  n.dir.write("txexit1.A", std::string(length, 'x') + tail);
+  n.run({"/Pnode.prm", "/Sa"});
+  const std::vector<uint8_t> got = e2e::readbytes(n.dir.file("txexit1.A"));
+  ASSERT_EQ(got.size(), length + tail.size());
+  EXPECT_EQ(std::string(got.begin() + length, got.end()), tail);
+  EXPECT_RECORD(handedoff(n.prm, n.doors[0], "A"),
+                std::vector<uint8_t>(got.begin(), got.begin() + length));
+}
+
+}  // namespace
