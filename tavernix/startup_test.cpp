@@ -1,0 +1,69 @@
+// The command line: its preparation, cutting and switches.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/testscratch.h"
+#include "tavernix/session.h"
+#include "tavernix/startup.h"
+
+namespace {
+
+std::string padded(std::string s, std::size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+TEST(CommandLine, PreparedAndCut) {
+  struct tc {
+    const char* tail;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"", {""}},
+      {"   ", {""}},
+      {"/pnode.prm /sa", {"", "PNODE.PRM ", "SA"}},
+      {"  -l-S\xE4", {"", "L", "S\xE4"}},  // only a-z change case
+      {"X/P/", {"X", "P", ""}},
+      {"/Pmy-node.prm", {"", "PMY", "NODE.PRM"}},
+      {"//", {"", "", ""}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cutarguments(preparetail(c.tail)), c.args) << c.tail;
+  }
+  EXPECT_EQ(cutarguments(preparetail(" /lx")).size(), 2u);
+  EXPECT_EQ(preparetail("  a b "), "A B ");
+}
+
+TEST(CommandLine, Switches) {
+  platform::testscratch dir(true);
+  std::ofstream("node.prm") << "x";
+  struct tc {
+    const char* tail;
+    const char* prmfile;
+    int16_t local, oneshot;
+    const char* selection;  // the 10-character field
+  } cases[] = {
+      {"", "tavernix.prm", 0, 0, ""},
+      {"/pnode.prm", "NODE.PRM", 0, 0, ""},
+      {"/Pnode.prm /SA /L", "NODE.PRM", -1, 0, "A         "},
+      {"/L /Pnode.prm /S a ", "NODE.PRM", -1, -1, "A         "},
+      {"/Pnode.prm /sabcdefghijkl", "NODE.PRM", 0, -1, "ABCDEFGHIJ"},
+      {"/SB /Pnode.prm", "NODE.PRM", 0, 0, "B         "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tail);
+    dorparm = dorparmrecord{};
+    readcommandline(c.tail);
+    EXPECT_EQ(fieldtext(dorparm.prmfile), padded(c.prmfile, 80));
+    EXPECT_EQ(dorparm.localcaller, c.local);
+    EXPECT_EQ(dorparm.oneshot, c.oneshot);
+    if (*c.selection) {
+      EXPECT_EQ(fieldtext(dorparm.selection), c.selection);
+    } else {
+      EXPECT_EQ(fieldtext(dorparm.selection), std::string(10, '\0'));
+    }
+  }
+  dorparm = dorparmrecord{};
+}
+
+}  // namespace
