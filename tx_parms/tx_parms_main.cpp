@@ -1,1 +1,83 @@
-int main() { return 0; }
+// tx_parms: print every field of a Tavernix exit file.
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "common/dorparm.h"
+#include "common/helpers.h"
+#include "common/recordfile.h"
+#include "platform/dosfile.h"
+#include "platform/fault.h"
+#include "platform/stdoutput.h"
+#include "tx_parms/report.h"
+
+namespace {
+
+// DOS gave the program one command tail; the shell has split it up.
+std::string commandtail(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    tail += ' ';
+    tail += argv[i];
+  }
+  return tail;
+}
+
+// Directory search for the name (a directory is no exit file). A name with
+// wildcards names no one file.
+bool findexitfile(const std::string& name) {
+  if (name.empty() || name.find_first_of("*?") != std::string::npos) return false;
+  return fileexists(name) != 0;
+}
+
+// Pipes, sockets and devices are found by the search but are no exit files:
+// opening a pipe would wait for a writer for ever.
+bool plainfile(const std::string& name) {
+  const int attr = platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem |
+                   platform::kAttrArchive;
+  for (const platform::findentry& e : platform::dosfind(name, attr))
+    if ((e.attr & platform::kAttrSystem) != 0) return false;
+  return true;
+}
+
+void txparms(const std::string& name) {
+  const bool terminal = platform::stdoutterminal();
+  platform::stdoutwrite(reportstart(terminal));
+  if (!findexitfile(name)) {
+    platform::stdoutwrite(reportmissing(name));
+    return;
+  }
+  if (!plainfile(name)) {
+    platform::stdoutwrite(reportunreadable(name, "not a plain file"));
+    return;
+  }
+  std::vector<uint8_t> record(kDorparmLength, 0);
+  try {
+    if (!readrecord(name, kDorparmLength, 1, record.data())) {
+      platform::stdoutwrite(reportmissing(name));
+      return;
+    }
+  } catch (const platform::fault& f) {
+    platform::stdoutwrite(reportunreadable(name, f.what));
+    return;
+  }
+  dorparmrecord d;
+  d.load(record.data());
+  std::string report = exitreport(d, terminal);
+  if (terminal && platform::localeutf8()) report = cp437utf8(report);
+  platform::stdoutwrite(report);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    txparms(reportname(commandtail(argc, argv)));
+  } catch (const platform::fault& f) {
+    platform::stdoutwrite("tx_parms: " + f.what + "\n");
+  } catch (const std::exception& e) {
+    platform::stdoutwrite(std::string("tx_parms: ") + e.what() + "\n");
+  }
+  return 0;
+}
