@@ -1,0 +1,132 @@
+#include "tavernix/menu.h"
+
+#include <string>
+
+#include "platform/dosfile.h"
+#include "platform/screen.h"
+#include "tavernix/desqview.h"
+#include "tavernix/fossil.h"
+#include "tavernix/lineinput.h"
+#include "tavernix/log.h"
+#include "tavernix/output.h"
+#include "tavernix/renderline.h"
+#include "tavernix/selection.h"
+#include "tavernix/session.h"
+#include "tavernix/statusline.h"
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+constexpr long kChunk = 65536;
+
+std::string bytes(const char* s, std::size_t n) { return std::string(s, n); }
+
+void checkcarrier() {
+  if (carrierok() != -1) nocarrier();
+}
+
+// The menu file line by line: split at LF, a CR before it dropped, any other
+// byte kept, no limit on a line's length. Read in chunks, so only the line
+// being rendered is held.
+void showmenufile(int16_t& stopflag) {
+  const std::string name = trimfield(dorparm.menufile);
+  if (fileexists(name) == 0) return;
+  platform::dosfile f;
+  if (!f.open(name, platform::filemode::read)) return;
+  debugline("Showing File " + name);
+
+  std::string chunk(static_cast<std::size_t>(kChunk), '\0');
+  std::string line;
+  auto render = [&](std::string& text) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    checkcarrier();
+    text += kCrLf;
+    renderline(text, stopflag);
+    text.clear();
+    return stopflag == 0;
+  };
+  long at = 0;
+  for (;;) {
+    const long got = f.readat(at, chunk.data(), kChunk);
+    if (got <= 0) break;
+    at += got;
+    std::string_view data(chunk.data(), static_cast<std::size_t>(got));
+    while (!data.empty()) {
+      const std::size_t lf = data.find('\n');
+      if (lf == std::string_view::npos) {
+        line.append(data);
+        break;
+      }
+      line.append(data.substr(0, lf));
+      data.remove_prefix(lf + 1);
+      if (!render(line)) return;
+    }
+  }
+  if (!line.empty()) render(line);
+}
+
+// One pass; returns to start the next one.
+void menupass() {
+  setstatusrow();
+  if (dorparm.desqview != 0) dvslice();
+
+  modemsend("\f");
+  platform::screenclear();
+
+  screenwrite("\r\n\x1b[0;31;40m ");
+  modemsend(videopick("\r\n", "\r\n\x1b[0;31;40m ", bytes("\r\n\x16\x01\x02", 5)));
+
+  const std::string banner = bannerline();
+  dorparm.overwrite = -1;
+  screenwrite(banner + kCrLf);
+  dorparm.overwrite = 0;
+
+  statusline();
+  checkcarrier();
+
+  modemsend(banner + kCrLf + kCrLf);
+
+  if (dorparm.desqview != 0)
+    screenwrite("\x1b[1;32;40m" + std::string(28, ' ') + "Detected DesqView V" +
+                fieldtext(dorparm.dvversion) + kCrLf);
+
+  modemsend(videopick("", "\x1b[0;31;40m", bytes("\x16\x01\x01", 3)));
+
+  debugline("Help Level " + numtext(dorparm.tavernix.helplevel));
+
+  int16_t stopflag = 0;
+  if (dorparm.tavernix.helplevel != 0) {
+    showmenufile(stopflag);
+  } else {
+    logline("Help Level too high to show menu file");
+    debugline("Help level too high to show menu file");
+  }
+
+  modemsend(videopick("", "\x1b[1;33;40m", bytes("\x16\x01\x01", 3)));
+  renderline(fieldblanktrim(dorparm.tavernix.prompt), stopflag);
+  debugline("Printing Prompt!");
+
+  modemsend(videopick("", "\x1b[1;36;40m", bytes("\x16\x01\x0F", 3)));
+  statusline();
+
+  const std::string typed = lineinput(0);
+  if (typed == "\r") return;
+
+  checkcarrier();
+  const std::string sel = trimtext(std::string_view(typed).substr(0, typed.size() - 1));
+  debugline("User selected " + sel);
+
+  if (sel == "?") {
+    dorparm.tavernix.helplevel = -1;
+    return;
+  }
+
+  setfield(dorparm.selection, sel.substr(0, 3));
+  selectioncheck();
+}
+
+}  // namespace
+
+void menuloop() {
+  for (;;) menupass();
+}

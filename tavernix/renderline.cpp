@@ -1,0 +1,335 @@
+#include "tavernix/renderline.h"
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/wait.h"
+#include "tavernix/desqview.h"
+#include "tavernix/fossil.h"
+#include "tavernix/lineinput.h"
+#include "tavernix/output.h"
+#include "tavernix/session.h"
+
+namespace {
+
+constexpr int kLocalPort = 255;
+constexpr int kPassWaitMs = 100;
+constexpr int kPausePasses = 15;
+constexpr char kEsc = 27;
+
+// The bytes renderline acts on; every other byte is copied in runs.
+constexpr std::array<bool, 256> controltable() {
+  std::array<bool, 256> t{};
+  for (int c : {0x01, 0x06, 0x09, 0x0B, 0x0C, 0x0F, 0x10, 0x16, 0x17, 0x19}) t[c] = true;
+  return t;
+}
+constexpr std::array<bool, 256> kControl = controltable();
+
+const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// "DD Mon YYYY" from the system date.
+std::string datetext() {
+  const std::string d = platform::clockdate();  // MM-DD-YYYY
+  int month = (d[0] - '0') * 10 + (d[1] - '0');
+  if (month < 1 || month > 12) month = 1;
+  return d.substr(3, 2) + " " + kMonths[month - 1] + " " + d.substr(6, 4);
+}
+
+bool localsession() { return dorparm.tavernix.comport == kLocalPort; }
+
+// One second, ended early by a local key. Caller input that nobody reads yet
+// would wake the wait at once: sleep instead of spinning then.
+void pausesecond() {
+  const double start = platform::clocktimer();
+  // Bounded by passes as well, for a clock that stands still.
+  for (int pass = 0; pass < kPausePasses; ++pass) {
+    if (!platform::keypoll().empty()) return;
+    const double gone = platform::clocktimer() - start;
+    if (gone >= 1.0 || gone < 0) return;  // also when the clock passed midnight
+    int ms = static_cast<int>((1.0 - gone) * 1000) + 1;
+    if (ms > kPassWaitMs) ms = kPassWaitMs;
+    const double before = platform::clocktimer();
+    platform::waitevents(ms);
+    if (platform::clocktimer() - before < 0.001)
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+}
+
+// Code 01h: the prompt until CR comes from the caller or the local keyboard.
+// A caller who never answers is timed out as at the menu prompt.
+void pauseforenter() {
+  const std::string prompt = "\r\nPress ENTER to continue";
+  for (;;) {
+    modemsend(prompt);
+    screenwrite(prompt);
+    platform::keyflush();
+    // A local session with no keyboard has nobody to press the key.
+    if (localsession() && platform::keyfd() < 0) return;
+    const double idlestart = platform::clocktimer();
+    std::string key;
+    for (;;) {
+      if (carrierok() != -1) nocarrier();
+      if (dorparm.desqview == -1) dvslice();
+      key = platform::keypoll();
+      if (key.empty()) key = modemreceive();
+      if (!key.empty()) break;
+      if (!localsession() && platform::clocktimer() - idlestart > dorparm.tavernix.timeout)
+        idletimeout();
+      platform::waitevents(kPassWaitMs);
+    }
+    if (key == "\r") return;
+  }
+}
+
+// The privilege value of a letter in the numbering of the session's BBS.
+int privilegevalue(char letter) {
+  static const char kLetters[] = "TDLNWPFECASH";
+  static const int kOpus[] = {16, 48, 64, 80, 96, 112, 128, 144, 160, 176, 208, 224};
+  static const int kMaximus[] = {-2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  for (int i = 0; i < 12; ++i) {
+    if (kLetters[i] != letter) continue;
+    if (dorparm.tavernix.bbstype == 1) return kOpus[i];
+    if (dorparm.tavernix.bbstype == 2) return kMaximus[i];
+    return 0;
+  }
+  return 0;
+}
+
+struct renderstate {
+  std::string_view line;
+  std::size_t i = 0;  // index of the byte being handled (from 0)
+  std::string screen, modem;
+  bool linestop = false;
+  int16_t* stopflag = nullptr;
+
+  bool has(std::size_t k) const { return i + k < line.size(); }
+  unsigned char at(std::size_t k) const { return static_cast<unsigned char>(line[i + k]); }
+  void both(std::string_view s) {
+    screen += s;
+    modem += s;
+  }
+  void both(char c) {
+    screen += c;
+    modem += c;
+  }
+};
+
+// Table F. Returns the bytes consumed.
+std::size_t callerdata(renderstate& r) {
+  if (!r.has(1)) return 1;
+  const unsigned char c = r.at(1);
+  switch (c) {
+    case 0x02: case 'A': r.both(fieldtrim(dorparm.username)); break;
+    case 0x03: case 'B': case 'U': r.both(fieldtrim(dorparm.location)); break;
+    case 0x04: r.both(datetext()); break;
+    case 0x05: case 'P': r.both(inttext(dorparm.calls)); break;
+    case 0x06: case 'W': r.both(fieldtrim(dorparm.firstname)); break;
+    case 0x07: pausesecond(); break;
+    case 0x0C: case 'F': r.both(inttext(dorparm.timeused)); break;
+    case 0x0F: r.both(inttext(dorparm.timeleft)); break;
+    case 0x14: r.both(platform::clocktime()); break;
+    case 0x17: case 'R': r.both(longtext(dorparm.uploaded)); break;
+    case 0x18: case 'T': r.both(longtext(dorparm.downloaded)); break;
+    case 'C': {
+      // The caller sees the password; the sysop's screen gets one dot a letter.
+      const std::string pw = fieldtrim(dorparm.userpassword);
+      r.screen += std::string(pw.size(), '.');
+      r.modem += pw;
+      break;
+    }
+    case 'D': r.both(fieldtrim(dorparm.dataphone)); break;
+    case 'E': r.both(fieldtrim(dorparm.voicephone)); break;
+    case 'L': r.both(longtext(dorparm.netmail)); break;
+    case 'M': r.both(longtext(dorparm.posted)); break;
+    case 'N': r.both(longtext(dorparm.lastread)); break;
+    case 'O': r.both(inttext(dorparm.privlevel)); break;
+    case 'V': r.both(inttext(dorparm.scrlength)); break;
+    case 0x01: case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0D: case 0x0E:
+    case 0x10: case 0x11: case 0x12: case 0x13: case 0x15: case 0x16: case 0x19: case 0x1A:
+    case 'G': case 'H': case 'I': case 'J': case 'K': case 'Q': case 'S':
+    case 'X': case 'Y': case 'Z':
+      break;
+    default: r.both(static_cast<char>(c)); break;
+  }
+  return 2;
+}
+
+// Table K.
+std::size_t systemdata(renderstate& r) {
+  if (!r.has(1)) return 1;
+  const unsigned char raw = r.at(1);
+  const unsigned char c = (raw >= 'a' && raw <= 'z') ? static_cast<unsigned char>(raw - 32) : raw;
+  switch (c) {
+    case 'A': r.both(longtext(dorparm.syscalls)); break;
+    case 'B': r.both(fieldtrim(dorparm.lastcaller)); break;
+    case 'I': r.both(platform::clocktime()); break;
+    case 'J': r.both(datetext()); break;
+    case 'O': r.both(inttext(dorparm.timeleft)); break;
+    case 'R': r.both(longtext(dorparm.doorbaud)); break;
+    case 'W': r.both(inttext(dorparm.tavernix.task)); break;
+    default:
+      if (c < 'C' || c > 'Z') r.both(static_cast<char>(raw));
+      break;
+  }
+  return 2;
+}
+
+// Table P.
+std::size_t privilegecondition(renderstate& r) {
+  if (!r.has(1)) return 1;
+  const char cond = static_cast<char>(r.at(1));
+  if (cond != 'B' && cond != 'L' && cond != 'Q' && cond != 'X' && cond != 'F') {
+    r.both('\x10');
+    r.both(cond);
+    return 2;
+  }
+  // A condition without its privilege letter (only possible at the end of
+  // the prompt) shows nothing.
+  if (!r.has(2)) return 2;
+  const int value = privilegevalue(static_cast<char>(r.at(2)));
+  const int level = dorparm.privlevel;
+  bool holds = true;
+  switch (cond) {
+    case 'B': holds = level <= value; break;
+    case 'L': holds = level >= value; break;
+    case 'Q': holds = level == value; break;
+    case 'X': holds = level != value; break;
+    default:
+      // "F" below the value: the letter and its argument show as text.
+      if (level < value) return 1;
+      break;
+  }
+  if (!holds) r.linestop = true;
+  return 3;
+}
+
+// Table V.
+std::size_t avatarcommand(renderstate& r) {
+  if (!r.has(1)) return 1;
+  const unsigned char cmd = r.at(1);
+  std::string ansi, tty, avatar;
+  std::size_t used = 2;
+  switch (cmd) {
+    case 0x01: {
+      std::size_t k = 2;
+      if (r.has(k) && r.at(k) == 0x10) ++k;
+      if (!r.has(k)) return k;  // the attribute is missing
+      const ansicolour a = attrtoansi(r.at(k));
+      ansi = std::string(1, kEsc) + "[" + inttext(static_cast<int16_t>(a.intensity)) + ";" +
+             inttext(static_cast<int16_t>(a.foreground)) + ";" +
+             inttext(static_cast<int16_t>(a.background)) + "m";
+      avatar = std::string("\x16\x01", 2) + static_cast<char>(a.attribute);
+      used = k + 1;
+      break;
+    }
+    case 0x02: ansi = "\x1b[5m"; avatar = "\x16\x02"; break;
+    case 0x03: ansi = "\x1b[1A"; avatar = "\x16\x03"; break;
+    case 0x04: ansi = "\x1b[1B"; tty = "\n"; avatar = "\x16\x04"; break;
+    case 0x05: ansi = "\x1b[1D"; tty = "\b"; avatar = "\x16\x05"; break;
+    case 0x06: ansi = "\x1b[1C"; tty = " "; avatar = "\x16\x06"; break;
+    case 0x07: {
+      ansi = "\x1b[K";
+      avatar = "\x16\x07";
+      // As many blanks as bytes follow the command byte.
+      tty = std::string(r.line.size() - r.i - 2, ' ');
+      break;
+    }
+    case 0x08: {
+      if (!r.has(3)) return r.line.size() - r.i;
+      const unsigned char row = r.at(2), col = r.at(3);
+      ansi = std::string(1, kEsc) + "[" + inttext(row) + ";" + inttext(col) + "f";
+      avatar = std::string("\x16\x08", 2) + static_cast<char>(row) + static_cast<char>(col);
+      used = 4;
+      break;
+    }
+    default:
+      r.both(static_cast<char>(cmd));
+      return 2;
+  }
+  r.screen += ansi;
+  r.modem += videopick(tty, ansi, avatar);
+  return used;
+}
+
+std::size_t repeatcode(renderstate& r) {
+  if (!r.has(2)) return r.line.size() - r.i;
+  const char c = static_cast<char>(r.at(1));
+  const std::size_t count = r.at(2);
+  r.screen.append(count, c);
+  r.modem.append(count, c);
+  return 3;
+}
+
+}  // namespace
+
+ansicolour attrtoansi(int attribute) {
+  static const int kColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // ANSI order of the PC colours
+  const int a = attribute & 0xFF;
+  int background = a / 16;
+  const int foreground = a - 16 * background;
+  ansicolour r{};
+  r.intensity = foreground >= 8 ? 1 : 0;
+  r.foreground = foreground == 0 ? 37 : (foreground == 8 ? 30 : 30 + kColour[foreground & 7]);
+  if (background > 7) background -= 8;
+  r.background = 40 + kColour[background];
+  r.attribute = foreground + 16 * background;
+  return r;
+}
+
+void renderline(std::string_view line, int16_t& stopflag) {
+  setarea("Filter .BBS/.GBS File");
+  stopflag = 0;
+  renderstate r;
+  r.line = line;
+  r.stopflag = &stopflag;
+  r.screen.reserve(line.size() + 16);
+  r.modem.reserve(line.size() + 16);
+
+  while (r.i < line.size()) {
+    const unsigned char c = r.at(0);
+    if (!kControl[c]) {
+      std::size_t end = r.i + 1;
+      while (end < line.size() && !kControl[static_cast<unsigned char>(line[end])]) ++end;
+      r.both(line.substr(r.i, end - r.i));
+      r.i = end;
+      continue;
+    }
+    std::size_t used = 1;
+    switch (c) {
+      case 0x01: pauseforenter(); break;
+      case 0x06: used = callerdata(r); break;
+      case 0x09:
+        r.screen += '\t';
+        if (dorparm.tabs != 0) r.modem += '\t';
+        else r.modem.append(8, ' ');
+        break;
+      case 0x0B: used = systemdata(r); break;
+      case 0x0C:
+        r.modem += '\f';
+        platform::screenclear();
+        break;
+      case 0x0F:
+        used = 2;
+        if (!r.has(1)) used = 1;
+        else if (r.at(1) == 'Q') stopflag = -1;  // no more of this menu file
+        else r.both(line[r.i + 1]);
+        break;
+      case 0x10: used = privilegecondition(r); break;
+      case 0x16: used = avatarcommand(r); break;
+      case 0x17: pausesecond(); break;
+      case 0x19: used = repeatcode(r); break;
+      default: break;
+    }
+    r.i += used;
+    if (r.linestop || stopflag != 0) break;
+  }
+
+  screenwrite(r.screen);
+  modemsend(r.modem);
+}
