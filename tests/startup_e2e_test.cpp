@@ -410,3 +410,56 @@ TEST(Startup, ExitFileOverwritesInPlaceAndKeepsTheTail) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Startup, NoFossilForThePort) {
+  node n;
+  n.prm.i16(p::comport, 0).text(p::logfile, 60, "node.log");
+  n.write();
+  e2e::runoptions o;
+  o.cwd = n.dir.path();
+  o.args = {"/Pnode.prm"};
+  o.ini = "[ports]\n0 = socket 99\n";  // nothing open there
+  e2e::runresult r = e2e::run("tavernix", o);
+  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  e2e::image rec(length);
+  rec.bytes = n.exitfile("txexit1.$$3");
+  EXPECT_EQ(rec.geti16(x::fatalcode), 3);
+  EXPECT_EQ(rec.gettext(x::fatalmsg, 60),
+            e2e::image(60).text(0, 60, "No fossil detected... Please load a fossil !").str());
+  EXPECT_EQ(rec.geti16(x::overwrite), -1);  // still on: the driver never answered
+  // Shown on the sysop's console whatever the display switch says.
+  EXPECT_NE(r.err.find("No fossil detected... Please load a fossil !\r\n"), std::string::npos)
+      << r.err;
+}
+
+TEST(Startup, RemoteCallerWithoutTimeIsSentBack) {
+  node n;
+  n.prm.i16(p::comport, 0).text(p::logfile, 60, "node.log");
+  n.write();
+  e2e::socketcaller caller(3);
+  e2e::runoptions o;
+  o.cwd = n.dir.path();
+  o.args = {"/Pnode.prm"};
+  o.ini = "[ports]\n0 = socket 3\n";
+  o.caller = &caller;
+  o.faketime = kFixedTime;
+  e2e::child c("tavernix", o);
+  std::string got;
+  caller.receiveuntil("Test Node BBS\r\n", got);
+  EXPECT_TRUE(e2e::endednormally(c.wait()));
+  EXPECT_EQ(got, "Bzzzzzzzzt!  Your Time is UP ! \r\nReturning you to Test Node BBS\r\n");
+  e2e::image rec(length);
+  rec.bytes = n.exitfile("txexit1.$$4");
+  EXPECT_EQ(rec.geti16(x::fatalcode), 4);
+  EXPECT_EQ(rec.geti16(x::overwrite), 0);
+  EXPECT_EQ(rec.gettext(x::firstname, 36), std::string(36, ' '));
+  const std::string stamp = "05 Jul 24 14:22:09 ";
+  EXPECT_EQ(e2e::readfile(n.dir.file("node.log")),
+            "\r\n" + stamp + "Tavernix V 1.00 [1] [0] \r\n" + stamp +
+                "Returning to BBS - Time Expired.\r\n" + stamp +
+                " Error. => User time expired in module Writing to screen\r\n");
+}
+
+}  // namespace
