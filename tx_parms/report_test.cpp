@@ -1,0 +1,186 @@
+#include "tx_parms/report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The line of the report that starts with the label (up to its line end).
+std::string lineof(const std::string& report, const std::string& label) {
+  const std::size_t at = report.find("\n" + label);
+  if (at == std::string::npos) return "(missing: " + label + ")";
+  return report.substr(at + 1, report.find('\n', at + 1) - at - 1);
+}
+
+// The report with its escape sequences removed, and the sequences met.
+std::string stripescapes(const std::string& s, std::vector<std::string>& seqs) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\x1b') {
+      out += s[i];
+      continue;
+    }
+    const std::size_t end = s.find('m', i);
+    seqs.push_back(s.substr(i, end - i + 1));
+    i = end;
+  }
+  return out;
+}
+
+TEST(ReportName, CommandTailToFileName) {
+  struct tc {
+    const char* tail;
+    const char* name;
+  } cases[] = {
+      {" txexit1.a", "TXEXIT1.A"},
+      {"   TxExit12.$$7   ", "TXEXIT12.$$7"},
+      {"", ""},
+      {"    ", ""},
+      {" /srv/bbs/txexit1.a b", "/SRV/BBS/TXEXIT1.A B"},
+      {" \xE4t\xFC.a", "\xE4T\xFC.A"},  // only a-z change
+      {"\ttab", "\tTAB"},               // only blanks are trimmed
+  };
+  for (const auto& c : cases) EXPECT_EQ(reportname(c.tail), c.name) << c.tail;
+}
+
+TEST(ExitReport, NumberForms) {
+  dorparmrecord d;
+  d.tavernix.locked = 2400;
+  d.timeleft = -1;
+  d.tavernix.comport = 32767;  // + 1 does not overflow
+  d.statusrow = -32768;
+  d.downloaded = INT32_MIN;
+  const std::string r = exitreport(d, false);
+  EXPECT_EQ(lineof(r, "                    Com"), "                    Com =>  32768  locked at =>  2400 ");
+  EXPECT_EQ(lineof(r, "        User's Uploaded"),
+            "        User's Uploaded =>  0   User Downloaded => -2147483648   User time left => -1 ");
+  EXPECT_EQ(lineof(r, "     Status Line on row"), "     Status Line on row => -32769   Debug is => Off");
+}
+
+TEST(ExitReport, BbsAndDoorTypeTexts) {
+  const char* bbs[] = {"", " => Opus 1.1x", " => Max 1.02", " => RA 0.04", " => Opus 1.2x", ""};
+  for (int code = 0; code <= 5; ++code) {
+    dorparmrecord d;
+    d.tavernix.bbstype = static_cast<int16_t>(code);
+    EXPECT_EQ(lineof(exitreport(d, false), "               BBS Type"),
+              "               BBS Type =>  " + std::to_string(code) + " " + bbs[code] +
+                  "  Task =>  0 ");
+  }
+  const char* door[] = {"Return to BBS", "QuickBBS", "Gap",     "Milton",  "WW4",
+                        "Spitfire",      "PCB11",    "PCB12",   "PCB14",   "Wildcat 1.13",
+                        "Wildcat 2.0",   "Forbes",   "GTPower", "Genesis", "Phoenix",
+                        "RYBBS"};
+  const std::string fossil = "         Fossil Aware ? =>  0 ";
+  for (int code = -1; code <= 18; ++code) {
+    SCOPED_TRACE(code);
+    dorparmrecord d;
+    setfield(d.game.option, "A");
+    d.game.doortype = static_cast<int16_t>(code);
+    const std::string line = lineof(exitreport(d, false), "  Option to choose door");
+    const std::string start = "  Option to choose door => A   Door Files to write => ";
+    // Codes without a text leave the line open for the next row.
+    if (code >= 0 && code <= 15)
+      EXPECT_EQ(line, start + door[code]);
+    else
+      EXPECT_EQ(line.substr(0, start.size() + fossil.size()), start + fossil);
+  }
+}
+
+TEST(ExitReport, TerminalFlagsEachEndALine) {
+  struct tc {
+    int16_t ansi, avatar, tty;
+    const char* after;
+  } cases[] = {
+      {-1, 0, 0, "ANSI\n"},
+      {0, 1, 0, "AVATAR\n"},
+      {0, 0, -1, "TTY\n"},
+      {-1, -1, -1, "ANSI\nAVATAR\nTTY\n"},
+      {0, 0, 0, ""},  // the User Calls row runs on
+  };
+  for (const auto& c : cases) {
+    dorparmrecord d;
+    d.ansi = c.ansi;
+    d.avatar = c.avatar;
+    d.tty = c.tty;
+    const std::string r = exitreport(d, false);
+    const std::string label = "  User Graphics => ";
+    const std::size_t at = r.find(label) + label.size();
+    EXPECT_EQ(r.substr(at, r.find("             User Calls", at) - at), c.after);
+  }
+}
+
+TEST(ExitReport, FlagsTakeAnyNonZeroAsOn) {
+  dorparmrecord d;
+  d.oneshot = 1;
+  d.tavernix.helplevel = 2;
+  d.game.active = 7;
+  d.formfeed = -2;
+  const std::string r = exitreport(d, false);
+  EXPECT_EQ(lineof(r, " Tavernix One-Shot"), " Tavernix One-Shot mode => Yes");
+  EXPECT_EQ(lineof(r, "             Help Level"), "             Help Level => Lowest Level Snoop => OFF");
+  EXPECT_NE(r.find("   Is Active ? => YES\n"), std::string::npos);
+  EXPECT_NE(r.find("  User Form Feeds => Send Ctrl-L\n"), std::string::npos);
+}
+
+TEST(ExitReport, TextFieldsShowNoControlBytesAndNoPasswords) {
+  dorparmrecord d;
+  setfield(d.tavernix.bbsname, std::string("Esc\x1b[2Jhere\x07\t\x7f\xC9", 15));
+  setfield(d.userpassword, "CALLERPW");
+  setfield(d.game.password, "DOORPW");
+  setfield(d.fatalmsg, "  msg  ");
+  const std::string r = exitreport(d, false);
+  EXPECT_EQ(lineof(r, "               BBS Name"), "               BBS Name => Esc.[2Jhere...\xC9");
+  // NUL bytes (never assigned) show as blanks; only blanks are trimmed.
+  EXPECT_EQ(lineof(r, "        User's location"), "        User's location => " + std::string(36, ' '));
+  EXPECT_EQ(lineof(r, "       Fatal Error Code"), "       Fatal Error Code =>  0 msg");
+  for (char c : r) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20);
+  EXPECT_EQ(r.find("PW"), std::string::npos);
+  EXPECT_EQ(lineof(r, "               Password"), "               Password => ");
+  EXPECT_EQ(lineof(r, "        User's Password"), "        User's Password =>  Priv =>       ");
+}
+
+TEST(ExitReport, ColourIsOnlyForegroundAroundTheSameText) {
+  dorparmrecord d;
+  setfield(d.banner, "banner");
+  d.tavernix.bbstype = 2;
+  d.tty = -1;
+  const std::string plain = exitreport(d, false);
+  const std::string coloured = exitreport(d, true);
+  std::vector<std::string> seqs;
+  EXPECT_EQ(stripescapes(coloured, seqs), plain);
+  for (const auto& s : seqs)
+    EXPECT_TRUE(s == "\x1b[92m" || s == "\x1b[93m" || s == "\x1b[95m" || s == "\x1b[96m" ||
+                s == "\x1b[91m" || s == "\x1b[97m" || s == "\x1b[39m")
+        << s.substr(1);
+  EXPECT_EQ(plain.find('\x1b'), std::string::npos);
+  // Yellow banner, then light cyan; the last sequence restores the default.
+  EXPECT_EQ(coloured.rfind("\x1b[93mbanner" + std::string(74, ' ') + "\n\x1b[96m\n", 0), 0u);
+  EXPECT_EQ(seqs.back(), "\x1b[39m");
+  EXPECT_NE(coloured.find("=>  2 \x1b[97m => Max 1.02\x1b[92m  Task =>  0 \n"), std::string::npos);
+  EXPECT_NE(coloured.find("\x1b[91m\n       Menu File to use"), std::string::npos);
+  EXPECT_NE(coloured.find("\x1b[95m\n              Game Name"), std::string::npos);
+  EXPECT_NE(coloured.find("Send 8 spaces\x1b[97m  User Graphics => TTY\n\x1b[91m"),
+            std::string::npos);
+}
+
+TEST(ReportLines, StartMissingAndUnreadable) {
+  const std::string banner = "TX_PARMS V1.0  Written by the Tavernix project developers.\n";
+  EXPECT_EQ(reportstart(false), banner);
+  EXPECT_EQ(reportstart(true), "\x1b[H\x1b[2J" + banner);
+  EXPECT_EQ(reportmissing("TXEXIT1.B"),
+            "Cant find `TXEXIT1.B'\nSyntax is TX_PARMS TXEXIT??.xxx\n"
+            "gives a full rundown to params used by Tavernix\n");
+  EXPECT_EQ(reportmissing(std::string("A\x1b" "B", 3)).substr(0, 15), "Cant find `A.B'");
+  EXPECT_EQ(reportunreadable("X", "why"), "Cant read `X'\nwhy\n");
+}
+
+TEST(Cp437Utf8, HighBytesBecomeTheirGlyphs) {
+  EXPECT_EQ(cp437utf8("\x1b[93m\xC9\xCD\xBB ok\n"),
+            "\x1b[93m\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 ok\n");
+  EXPECT_EQ(cp437utf8("\x80\xE1\xFF"), "\xC3\x87\xC3\x9F\xC2\xA0");
+  EXPECT_EQ(cp437utf8(""), "");
+}
+
+}  // namespace
