@@ -14,7 +14,7 @@ int16_t doorsysnode(const dorparmrecord& dp) {
   return 0;
 }
 
-// Lines 2 to 31; line 5 and line 6 differ between the forms.
+// Lines 1 to 31, shared by both forms; lines 1, 5 and 6 come from the caller.
 std::vector<std::string> doorsyslines(const dorparmrecord& dp, const std::string& comline,
                                       const std::string& line5, const std::string& line6) {
   return {
