@@ -96,6 +96,8 @@ void screenstop() {
 
 bool screenheadless() { return !rendererrunning(); }
 
+bool screenvisible() { return rendererrunning() || (!started && isatty(STDOUT_FILENO)); }
+
 int screenrows() { return frame().rows; }
 int screencols() { return kScreenCols; }
 

@@ -29,6 +29,9 @@ void screenstart(bool callerownsstdio);
 // the text written so far is printed, so messages of an early end are seen.
 void screenstop();
 bool screenheadless();
+// True when what the console shows reaches the sysop: the renderer runs, or
+// the screen was never started and its text will be printed at the stop.
+bool screenvisible();
 
 int screenrows();  // 25 or more
 int screencols();  // 80

@@ -12,11 +12,11 @@
 
 namespace {
 
-// The console of the sysop, whatever the display switch says. Without a
-// terminal of our own the text goes to standard error.
+// The console of the sysop, whatever the display switch says. When the
+// screen does not reach the sysop the text goes to standard error as well.
 void sysopconsole(const std::string& text) {
   platform::consoleout(text);
-  if (platform::screenheadless()) {
+  if (!platform::screenvisible()) {
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
   }
