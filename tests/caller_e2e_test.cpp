@@ -1,0 +1,274 @@
+// The caller channel through the real program: an Opus caller at the menu
+// prompt over a socket pair or on standard input/output, typing, idling and
+// hanging up, and the sysop's F8 and F9 on a pseudo-terminal.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e_support.h"
+
+namespace {
+
+namespace x = e2e::exitrec;
+namespace p = e2e::prm;
+
+const char kStart[] = "@1991-12-31 23:30:00";
+
+// The Opus LastUser record (1083 bytes) of John Smith, a plain-text caller
+// at 2400 bit/s; his time ends at 23:59.
+e2e::image opuscaller() {
+  e2e::image r(1083);
+  r.text(0, 36, "John Smith")
+      .text(36, 36, "Springfield")
+      .text(72, 16, "SECRET")
+      .raw(138, std::string(1, '\x50'))
+      .raw(139, std::string(1, '\x05'))
+      .raw(172, "\x50\x18")
+      .i16(1024, 2400)
+      .i16(1042, 59)
+      .i16(1044, 23)
+      .text(1058, 25, "Tue Dec 31 21:15:00 1991");
+  return r;
+}
+
+struct node {
+  e2e::scratchdir dir;
+  e2e::image prm = e2e::nodeprm();
+  e2e::socketcaller caller;
+  std::unique_ptr<e2e::child> program;
+
+  node() {
+    prm.i16(p::bbstype, 1)
+        .i16(p::comport, 0)
+        .text(p::prompt, 60, "Choose: ")
+        .text(p::asciifile, 60, "menu.asc")
+        .i32(p::mintime, 0);
+    dir.write("lastus01.dat", opuscaller().bytes);
+    dir.write("menu.asc", "(A) Arena  (B) Bank  (W) Vault\r\n");
+    dir.write("node.gam",
+              e2e::gamesfile({e2e::door("A", "Arena", 1), e2e::door("B", "Bank", 1),
+                              e2e::door("W", "Vault", 1).text(e2e::gam::password, 10, "Sesame")}));
+  }
+  e2e::runoptions options(const std::string& port) {
+    dir.write("node.prm", prm.bytes);
+    e2e::runoptions o;
+    o.cwd = dir.path();
+    o.args = {"/Pnode.prm"};
+    o.ini = "[ports]\n0 = " + port + "\n";
+    o.faketime = kStart;
+    o.timeoutms = 20000;
+    return o;
+  }
+  void start(const std::string& speed = "") {
+    e2e::runoptions o = options("socket 3 raw");
+    o.faketime += speed;
+    o.caller = &caller;
+    program = std::make_unique<e2e::child>("tavernix", o);
+  }
+  std::string until(const std::string& what) {
+    std::string got;
+    EXPECT_TRUE(caller.receiveuntil(what, got)) << "never received: " << what << "\ngot: " << got;
+    return got;
+  }
+  void finish() {
+    const e2e::runresult r = program->wait();
+    EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  }
+  std::vector<std::string> exitfiles() const {
+    std::vector<std::string> v;
+    for (const auto& n : e2e::listdir(dir.path()))
+      if (n.rfind("txexit", 0) == 0) v.push_back(n);
+    return v;
+  }
+  e2e::image exitrecord(const std::string& name) const {
+    e2e::image r(x::length);
+    r.bytes = e2e::readbytes(dir.file(name));
+    EXPECT_EQ(r.bytes.size(), x::length) << name;
+    r.bytes.resize(x::length);
+    return r;
+  }
+};
+
+std::string field(std::size_t width, const std::string& s) {
+  return e2e::image(width).text(0, width, s).str();
+}
+
+void expectfatal(const node& n, int code, const std::string& msg) {
+  const std::string name = "txexit1.$$" + std::to_string(code);
+  ASSERT_EQ(n.exitfiles(), std::vector<std::string>{name});
+  const e2e::image rec = n.exitrecord(name);
+  EXPECT_EQ(rec.geti16(x::fatalcode), code);
+  EXPECT_EQ(rec.gettext(x::fatalmsg, 60), field(60, msg));
+  EXPECT_EQ(rec.gettext(x::area, 40), field(40, "Writing to screen"));
+}
+
+TEST(CallerChannel, HangingUpAtThePromptIsFatalTwo) {
+  node n;
+  n.start();
+  n.until("Choose:");
+  n.caller.send("A");  // half a selection, then the line drops
+  n.caller.hangup();
+  n.finish();
+  expectfatal(n, 2, "Carrier lost");
+}
+
+TEST(CallerChannel, EndOfStandardInputIsFatalTwo) {
+  node n;
+  e2e::runoptions o = n.options("stdio");
+  o.input = "";
+  const e2e::runresult r = e2e::run("tavernix", o);
+  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  expectfatal(n, 2, "Carrier lost");
+}
+
+TEST(CallerChannel, CallerOnStandardIoTypesASelection) {
+  node n;
+  e2e::runoptions o = n.options("stdio");
+  int in[2], out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  o.stdinfd = in[0];
+  o.stdoutfd = out[1];
+  e2e::child c("tavernix", o);
+  ::close(in[0]);
+  ::close(out[1]);
+  std::string seen;
+  char buf[4096];
+  while (seen.find("Choose:") == std::string::npos) {
+    const ssize_t k = ::read(out[0], buf, sizeof buf);
+    if (k <= 0) break;
+    seen.append(buf, static_cast<std::size_t>(k));
+  }
+  ASSERT_EQ(::write(in[1], "b\r", 2), 2);
+  for (ssize_t k; (k = ::read(out[0], buf, sizeof buf)) > 0;)
+    seen.append(buf, static_cast<std::size_t>(k));
+  const e2e::runresult r = c.wait();
+  ::close(in[1]);
+  ::close(out[0]);
+  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  EXPECT_NE(seen.find("Choose:b\r"), std::string::npos) << seen;
+  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.B"});
+}
+
+TEST(CallerChannel, EchoBackspaceAndMaskedPassword) {
+  node n;
+  n.start();
+  n.until("Choose:");
+  n.caller.send("X\b");
+  EXPECT_EQ(n.until("X\b \b"), "X\b \b");
+  n.caller.send("w \x01\x1b\r");  // the blank echoes, the controls do not
+  EXPECT_EQ(n.until("Password: ").substr(0, 3), "w \r");
+  n.caller.send("Ses\bsame\r");  // every accepted byte a dot, Enter too
+  EXPECT_EQ(n.until("\b \b....."), "...\b \b.....");
+  n.finish();
+  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.W"});
+}
+
+TEST(CallerChannel, IdleCallerIsRemindedOnceThenSentBack) {
+  node n;
+  n.prm.i16(p::reminder, 3).i16(p::timeout, 6);
+  n.start(" x10");
+  n.until("Choose:");
+  const std::string rest = n.caller.receive(1500, 10000);
+  EXPECT_EQ(rest, "Wakey Wakey! Wake Up!\a\aInactivity TimeOut\a");
+  n.finish();
+  expectfatal(n, 4, "John Smith Inactivity TimeOut");
+}
+
+// The sysop's terminal: a pseudo-terminal running the program's screen.
+struct sysopterminal {
+  int master = -1, slave = -1;
+  sysopterminal() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ::grantpt(master);
+    ::unlockpt(master);
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    ::ioctl(master, TIOCSWINSZ, &ws);
+    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+  }
+  ~sysopterminal() {
+    ::close(slave);
+    ::close(master);
+  }
+  void type(const std::string& keys) {
+    ASSERT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  // Keep the terminal's output flowing so the program never blocks on it.
+  void drain() {
+    char buf[4096];
+    for (ssize_t k; (k = ::read(master, buf, sizeof buf)) > 0;)
+      shown.append(buf, static_cast<std::size_t>(k));
+  }
+  // Press a key until the screen shows what it does (a key pressed before the
+  // prompt waits is dropped with the type-ahead).
+  bool press(const std::string& key, const std::string& effect) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      shown.clear();
+      type(key);
+      for (int i = 0; i < 20; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        drain();
+        if (shown.find(effect) != std::string::npos) return true;
+      }
+    }
+    return false;
+  }
+  std::string shown;
+};
+
+void startonterminal(node& n, sysopterminal& t) {
+  e2e::runoptions o = n.options("socket 3 raw");
+  o.caller = &n.caller;
+  o.stdinfd = t.slave;
+  o.stdoutfd = t.slave;
+  o.env = {{"TERM", "xterm"}};
+  n.program = std::make_unique<e2e::child>("tavernix", o);
+}
+
+TEST(SysopKeys, F8SendsTheCallerBack) {
+  node n;
+  sysopterminal t;
+  startonterminal(n, t);
+  n.until("Choose:");
+  t.drain();
+  for (int i = 0; i < 100 && n.exitfiles().empty(); ++i) {
+    if (i % 20 == 0) t.type("\x1b[19~");  // F8, again if it came before the wait
+    t.drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  t.drain();
+  n.finish();
+  expectfatal(n, 9, "Sysop turfed user..");
+}
+
+TEST(SysopKeys, F9TogglesTheDisplaySwitchForTheRestOfTheCall) {
+  node n;
+  sysopterminal t;
+  startonterminal(n, t);  // the parameter file has snoop off
+  n.until("Choose:");
+  t.drain();
+  ASSERT_TRUE(t.press("\x1b[20~", "Snoop On"));  // F9
+  n.caller.send("b\r");
+  for (int i = 0; i < 100 && n.exitfiles().empty(); ++i) {
+    t.drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  t.drain();
+  n.finish();
+  ASSERT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.B"});
+  EXPECT_EQ(n.exitrecord("txexit1.B").geti16(x::tavernix + p::snoop), -1);
+}
+
+}  // namespace
