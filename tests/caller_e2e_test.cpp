@@ -168,7 +168,8 @@ TEST(CallerChannel, EchoBackspaceAndMaskedPassword) {
   n.caller.send("w \x01\x1b\r");  // the blank echoes, the controls do not
   EXPECT_EQ(n.until("Password: ").substr(0, 3), "w \r");
   n.caller.send("Ses\bsame\r");  // every accepted byte a dot, Enter too
-  EXPECT_EQ(n.until("\b \b....."), "...\b \b.....");
+  const std::string echo = "...\b \b.....";  // the loading line may follow at once
+  EXPECT_EQ(n.until(echo).substr(0, echo.size()), echo);
   n.finish();
   EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.W"});
 }
