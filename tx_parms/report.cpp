@@ -20,9 +20,9 @@ enum pccolour : int {
 const char* const kBbsText[] = {" => Opus 1.1x", " => Max 1.02", " => RA 0.04", " => Opus 1.2x"};
 
 const char* const kDoorText[] = {
-    "Return to BBS", "QuickBBS", "Gap",          "Milton",      "WW4",    "Spitfire",
-    "PCB11",         "PCB12",    "PCB14",        "Wildcat 1.13", "Wildcat 2.0", "Forbes",
-    "GTPower",       "Genesis",  "Phoenix",      "RYBBS",
+    "Return to BBS", "QuickBBS", "Gap",     "Milton",       "WW4",         "Spitfire",
+    "PCB11",         "PCB12",    "PCB14",   "Wildcat 1.13", "Wildcat 2.0", "Forbes",
+    "GTPower",       "Genesis",  "Phoenix", "RYBBS",
 };
 
 struct reportwriter {

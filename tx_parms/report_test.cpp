@@ -53,10 +53,13 @@ TEST(ExitReport, NumberForms) {
   d.statusrow = -32768;
   d.downloaded = INT32_MIN;
   const std::string r = exitreport(d, false);
-  EXPECT_EQ(lineof(r, "                    Com"), "                    Com =>  32768  locked at =>  2400 ");
-  EXPECT_EQ(lineof(r, "        User's Uploaded"),
-            "        User's Uploaded =>  0   User Downloaded => -2147483648   User time left => -1 ");
-  EXPECT_EQ(lineof(r, "     Status Line on row"), "     Status Line on row => -32769   Debug is => Off");
+  EXPECT_EQ(lineof(r, "                    Com"),
+            "                    Com =>  32768  locked at =>  2400 ");
+  EXPECT_EQ(
+      lineof(r, "        User's Uploaded"),
+      "        User's Uploaded =>  0   User Downloaded => -2147483648   User time left => -1 ");
+  EXPECT_EQ(lineof(r, "     Status Line on row"),
+            "     Status Line on row => -32769   Debug is => Off");
 }
 
 TEST(ExitReport, BbsAndDoorTypeTexts) {
@@ -64,14 +67,14 @@ TEST(ExitReport, BbsAndDoorTypeTexts) {
   for (int code = 0; code <= 5; ++code) {
     dorparmrecord d;
     d.tavernix.bbstype = static_cast<int16_t>(code);
-    EXPECT_EQ(lineof(exitreport(d, false), "               BBS Type"),
-              "               BBS Type =>  " + std::to_string(code) + " " + bbs[code] +
-                  "  Task =>  0 ");
+    EXPECT_EQ(
+        lineof(exitreport(d, false), "               BBS Type"),
+        "               BBS Type =>  " + std::to_string(code) + " " + bbs[code] + "  Task =>  0 ");
   }
-  const char* door[] = {"Return to BBS", "QuickBBS", "Gap",     "Milton",  "WW4",
-                        "Spitfire",      "PCB11",    "PCB12",   "PCB14",   "Wildcat 1.13",
-                        "Wildcat 2.0",   "Forbes",   "GTPower", "Genesis", "Phoenix",
-                        "RYBBS"};
+  const char* door[] = {"Return to BBS", "QuickBBS",     "Gap",         "Milton",
+                        "WW4",           "Spitfire",     "PCB11",       "PCB12",
+                        "PCB14",         "Wildcat 1.13", "Wildcat 2.0", "Forbes",
+                        "GTPower",       "Genesis",      "Phoenix",     "RYBBS"};
   const std::string fossil = "         Fossil Aware ? =>  0 ";
   for (int code = -1; code <= 18; ++code) {
     SCOPED_TRACE(code);
@@ -93,10 +96,8 @@ TEST(ExitReport, TerminalFlagsEachEndALine) {
     int16_t ansi, avatar, tty;
     const char* after;
   } cases[] = {
-      {-1, 0, 0, "ANSI\n"},
-      {0, 1, 0, "AVATAR\n"},
-      {0, 0, -1, "TTY\n"},
-      {-1, -1, -1, "ANSI\nAVATAR\nTTY\n"},
+      {-1, 0, 0, "ANSI\n"}, {0, 1, 0, "AVATAR\n"},
+      {0, 0, -1, "TTY\n"},  {-1, -1, -1, "ANSI\nAVATAR\nTTY\n"},
       {0, 0, 0, ""},  // the User Calls row runs on
   };
   for (const auto& c : cases) {
@@ -119,7 +120,8 @@ TEST(ExitReport, FlagsTakeAnyNonZeroAsOn) {
   d.formfeed = -2;
   const std::string r = exitreport(d, false);
   EXPECT_EQ(lineof(r, " Tavernix One-Shot"), " Tavernix One-Shot mode => Yes");
-  EXPECT_EQ(lineof(r, "             Help Level"), "             Help Level => Lowest Level Snoop => OFF");
+  EXPECT_EQ(lineof(r, "             Help Level"),
+            "             Help Level => Lowest Level Snoop => OFF");
   EXPECT_NE(r.find("   Is Active ? => YES\n"), std::string::npos);
   EXPECT_NE(r.find("  User Form Feeds => Send Ctrl-L\n"), std::string::npos);
 }
@@ -133,7 +135,8 @@ TEST(ExitReport, TextFieldsShowNoControlBytesAndNoPasswords) {
   const std::string r = exitreport(d, false);
   EXPECT_EQ(lineof(r, "               BBS Name"), "               BBS Name => Esc.[2Jhere...\xC9");
   // NUL bytes (never assigned) show as blanks; only blanks are trimmed.
-  EXPECT_EQ(lineof(r, "        User's location"), "        User's location => " + std::string(36, ' '));
+  EXPECT_EQ(lineof(r, "        User's location"),
+            "        User's location => " + std::string(36, ' '));
   EXPECT_EQ(lineof(r, "       Fatal Error Code"), "       Fatal Error Code =>  0 msg");
   for (char c : r) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20);
   EXPECT_EQ(r.find("PW"), std::string::npos);
@@ -172,7 +175,11 @@ TEST(ReportLines, StartMissingAndUnreadable) {
   EXPECT_EQ(reportmissing("TXEXIT1.B"),
             "Cant find `TXEXIT1.B'\nSyntax is TX_PARMS TXEXIT??.xxx\n"
             "gives a full rundown to params used by Tavernix\n");
-  EXPECT_EQ(reportmissing(std::string("A\x1b" "B", 3)).substr(0, 15), "Cant find `A.B'");
+  EXPECT_EQ(reportmissing(std::string("A\x1b"
+                                      "B",
+                                      3))
+                .substr(0, 15),
+            "Cant find `A.B'");
   EXPECT_EQ(reportunreadable("X", "why"), "Cant read `X'\nwhy\n");
 }
 
