@@ -155,7 +155,7 @@ struct runoptions {
   std::string ini;                  // tavernix.ini text, written into the run's own
                                     // directory and named by TAVERNIX_INI when set
   std::vector<std::pair<std::string, std::string>> env;  // added or replaced
-  std::string faketime;             // a "faketime -f" spec, e.g. "2024-07-05 14:22:09"
+  std::string faketime;             // a "faketime -f" time, e.g. "2024-07-05 14:22:09"
   std::string input;                // standard input bytes (default: empty)
   int stdinfd = -1;                 // or this descriptor as standard input
   int stdoutfd = -1;                // or this descriptor as standard output (and error
