@@ -1,33 +1,72 @@
 #!/bin/sh
-# Make a demo node in ./demo-node and hand a caller off to door A in one-shot
-# mode: what a BBS launcher script does with "tavernix /Pdemo.prm /SA".
-#   sh docs/demo/demo.sh BUILD-DIR
+# The Tavernix demo: make a demo node in ./demo-node and run a session on it,
+# then show the exit file and the drop file the session left.
+#   sh docs/demo/demo.sh BUILD-DIR            the sysop is the caller (local)
+#   sh docs/demo/demo.sh BUILD-DIR listen     a telnet caller on 127.0.0.1:2323
 set -eu
 build=${1:-build}
+mode=${2:-local}
+address=${TAVERNIX_DEMO_ADDRESS:-127.0.0.1:2323}
 case $build in /*) ;; *) build=$(pwd)/$build ;; esac
 node=$(pwd)/demo-node
 
 rm -rf "$node"
-"$build/mkdemo" "$node"
+if [ "$mode" = listen ]; then
+  "$build/mkdemo" "$node" --listen "$address"
+else
+  "$build/mkdemo" "$node"
+fi
 cd "$node"
+# Only the demo node's own settings count here.
+TAVERNIX_INI=$node/tavernix.ini
+export TAVERNIX_INI
+[ -f tavernix.ini ] || : >tavernix.ini
+
+cat <<TEXT
+
+The demo node is a BBS of type Maximus with one caller, Dana Demo, who has
+an hour left. Pick a door by its letter and Enter:
+  A  DOOR.SYS (52 lines)      B  DORINFO1.DEF      D  DOOR.SYS (31 lines)
+  P  SFDOORS.DAT, password "demo"   C  off line    G  back to the BBS
+  S  sysops only: refused, the menu comes back     ?  show the menu
+Sysop keys: F8 sends the caller back to the BBS, F9 turns the display off/on.
+TEXT
+if [ "$mode" = listen ]; then
+  echo "Waiting for one telnet caller: run  telnet ${address%:*} ${address##*:}  elsewhere."
+fi
+if [ -t 0 ]; then
+  printf '%s' "Press Enter to start the session... "
+  read -r _ || true
+fi
+
+"$build/tavernix" /Pdemo.prm || true
 
 echo
-echo "== tavernix /Pdemo.prm /SA"
-"$build/tavernix" /Pdemo.prm /SA
-
-echo
-echo "== files the hand-off left in $node"
-ls -l txexit* doors/lord
+echo "== What the session left in $node"
+found=no
 for f in txexit*; do
+  [ -e "$f" ] || continue
+  found=yes
+  case $f in
+    *.\$\$*|*.\$[0-9][0-9]) echo "Exit file $f: a fatal error (the launcher sends the caller back)" ;;
+    *) echo "Exit file $f: the launcher starts door ${f#*.}" ;;
+  esac
+done
+[ $found = yes ] || echo "No exit file."
+if grep -q "Written " demo.log 2>/dev/null; then
+  echo "Drop file(s):"
+  grep "Written " demo.log | sed 's/^.*Written /  /'
+else
+  echo "No drop file (this door needs none)."
+fi
+for f in txexit*; do
+  [ -e "$f" ] || continue
   echo
-  echo "== exit file $f"
+  echo "== tx_parms $f"
   if [ -x "$build/tx_parms" ]; then
-    "$build/tx_parms" "$f"
+    "$build/tx_parms" "$f" || true
   fi
 done
 echo
-echo "== drop file doors/lord/DOOR.SYS (first lines)"
-head -n 12 doors/lord/DOOR.SYS
-echo
-echo "== log file demo.log"
+echo "== demo.log"
 cat demo.log
