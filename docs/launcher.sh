@@ -1,0 +1,58 @@
+#!/bin/sh
+# Example launcher for one Tavernix node, run by the BBS as its door.
+#
+# Tavernix starts no door itself: it ends by writing an exit file whose name
+# says what to do next.
+#   txexit<task>.<option>   the caller chose the door with that option
+#                           (written in upper case), its drop file is written
+#   txexit<task>.$$<n>      fatal error n: 1 caller file missing, 2 carrier lost,
+#   txexit<task>.$<nn>      3 no FOSSIL port, 4 time up or idle, 5 wrong .PRM,
+#                           7 .GAM missing, 8 .PRM missing, 9 sysop pressed F8,
+#                           10, 11 and 6: a refused one-shot selection
+#
+#   sh launcher.sh [TASK]   (default 1; run in the node's directory)
+set -u
+task=${1:-1}
+tavernix=${TAVERNIX:-tavernix}
+prm=${TAVERNIX_PRM:-node$task.prm}
+doors=${DOORS:-/srv/bbs/doors}
+
+# Old exit files would start a door the caller never chose.
+rm -f "txexit$task".*
+
+"$tavernix" "/P$prm"
+
+# A carrier loss while the last bytes drained leaves the selection's exit
+# file and a $$2 beside it: the caller is gone, start nothing.
+if [ -e "txexit$task.\$\$2" ]; then
+  echo "launcher: caller dropped carrier" >&2
+  exit 0
+fi
+
+exitfile=
+for f in "txexit$task".*; do
+  [ -e "$f" ] && exitfile=$f && break
+done
+if [ -z "$exitfile" ]; then
+  # The program's own error handler ran (it writes no exit file).
+  echo "launcher: tavernix left no exit file, back to the BBS" >&2
+  exit 1
+fi
+
+# Only the known names below start anything: the extension is compared, never run.
+# shellcheck disable=SC2016  # the fatal extensions are literal "$" signs
+case ${exitfile#"txexit$task".} in
+  A) (cd "$doors/lord" && exec ./lord) ;;
+  B) (cd "$doors/tw" && exec ./tw2002 "DORINFO$task.DEF") ;;
+  D) (cd "$doors/den" && exec dosemu -dumb -E "den.exe") ;;
+  G) ;;  # "Goodbye": back to the BBS
+  '$$1') echo "launcher: the BBS left no caller file" >&2 ;;
+  '$$2') echo "launcher: caller dropped carrier" >&2 ;;
+  '$$3') echo "launcher: the caller's port could not be opened" >&2 ;;
+  '$$4') echo "launcher: caller out of time or idle" >&2 ;;
+  '$$5'|'$$7'|'$$8') echo "launcher: check the node's .PRM and .GAM files" >&2 ;;
+  '$$9') echo "launcher: the sysop sent the caller back" >&2 ;;
+  '$$6'|'$10'|'$11') echo "launcher: one-shot selection refused" >&2 ;;
+  *) echo "launcher: no door for $exitfile" >&2 ;;
+esac
+exit 0
