@@ -1,0 +1,231 @@
+// A one-shot hand-off as a whole process: tavernix reads a parameter file, a
+// games file of 10,000 records and an Opus caller file, and writes DOOR.SYS
+// and its exit file. Timed against a minimal C program that only reads the
+// same three files; reports the ratio of the median times and the peak
+// memory of each (getrusage of the children).
+//   handoff_bench [RUNS]     (default 40; CC names the C compiler, default cc;
+//                            TX_BENCH_KEEP=1 keeps the node directory)
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/gamrecord.h"
+#include "common/prmrecord.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDoors = 10000;
+constexpr double kRatioTarget = 3.0;
+constexpr double kMemoryTargetMiB = 8.0;
+
+const char* const kBaselineSource = R"(#include <stdio.h>
+static char buf[65536];
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    FILE* f = fopen(argv[i], "rb");
+    if (!f) return 1;
+    while (fread(buf, 1, sizeof buf, f) > 0) {
+    }
+    fclose(f);
+  }
+  return 0;
+}
+)";
+
+void writefile(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    std::fprintf(stderr, "handoff_bench: cannot write %s\n", p.c_str());
+    std::exit(1);
+  }
+}
+
+// Three characters from the record number: "000" .. "7PS".
+std::string optionof(int i) {
+  const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string s(3, '0');
+  for (int k = 2; k >= 0; --k, i /= 36) s[static_cast<std::size_t>(k)] = digits[i % 36];
+  return s;
+}
+
+void put16(std::string& r, std::size_t off, int v) {
+  r[off] = static_cast<char>(v & 0xFF);
+  r[off + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+
+// The node; returns the option of the last door, the one handed off.
+std::string makenode(const fs::path& dir) {
+  fs::create_directories(dir / "doors");
+  prmrecord prm = defaultprm();
+  prm.bbstype = 1;
+  setfield(prm.bbsname, "Bench BBS");
+  setfield(prm.sysopname, "Bench Sysop");
+  setfield(prm.logfile, "");
+  setfield(prm.syspath, "");
+  setfield(prm.gamefile, "node.gam");
+  setfield(prm.ansifile, "menu.ans");
+  setfield(prm.asciifile, "menu.asc");
+  uint8_t prmimage[kPrmLength];
+  prm.store(prmimage);
+  writefile(dir / "node.prm", std::string(reinterpret_cast<char*>(prmimage), kPrmLength));
+
+  std::string games;
+  games.reserve(kGamLength * kDoors);
+  for (int i = 0; i < kDoors; ++i) {
+    gamrecord g;
+    setfield(g.name, "Door number " + std::to_string(i + 1));
+    g.active = -1;
+    setfield(g.offline, "");
+    setfield(g.option, optionof(i));
+    setfield(g.path, "doors\\");
+    g.doortype = 16;
+    setfield(g.password, "");
+    setfield(g.comment, "");
+    setfield(g.loading, "Loading...");
+    uint8_t rec[kGamLength];
+    g.store(rec);
+    games.append(reinterpret_cast<char*>(rec), kGamLength);
+  }
+  writefile(dir / "node.gam", games);
+
+  // Opus LastUser record: a remote caller at 2400 bit/s on COM1.
+  std::string user(1083, '\0');
+  std::memcpy(&user[0], "Bench Caller", 12);
+  std::memcpy(&user[36], "Springfield", 11);
+  user[138] = 0x50;
+  user[139] = 5;
+  put16(user, 146, 0x20);
+  user[172] = 80;
+  user[173] = 24;
+  put16(user, 1024, 2400);
+  put16(user, 1042, 59);
+  put16(user, 1044, 23);
+  put16(user, 1046, 31);
+  writefile(dir / "lastus01.dat", user);
+  writefile(dir / "tavernix.ini", "");
+  return optionof(kDoors - 1);
+}
+
+struct runresult {
+  double seconds;
+  long maxrsskib;
+};
+
+runresult runchild(const std::vector<std::string>& argv, const fs::path& cwd,
+                   const std::vector<std::string>& env) {
+  std::vector<char*> cargv, cenv;
+  std::vector<std::string> a = argv, e = env;
+  for (auto& s : a) cargv.push_back(s.data());
+  cargv.push_back(nullptr);
+  for (auto& s : e) cenv.push_back(s.data());
+  cenv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(cwd.c_str()) != 0) _exit(127);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execve(cargv[0], cargv.data(), cenv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage ru{};
+  ::wait4(pid, &status, 0, &ru);
+  const auto end = std::chrono::steady_clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "handoff_bench: %s failed (status %d)\n", argv[0].c_str(), status);
+    std::exit(1);
+  }
+  return {std::chrono::duration<double>(end - start).count(), ru.ru_maxrss};
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
+  const fs::path bindir = fs::canonical("/proc/self/exe").parent_path();
+  const fs::path tavernix = bindir / "tavernix";
+  if (!fs::exists(tavernix)) {
+    std::fprintf(stderr, "handoff_bench: %s not found (build it first)\n", tavernix.c_str());
+    return 1;
+  }
+
+  char tmpl[] = "/tmp/txbench.XXXXXX";
+  if (!::mkdtemp(tmpl)) return 1;
+  const fs::path dir = tmpl;
+  const std::string option = makenode(dir);
+
+  writefile(dir / "baseline.c", kBaselineSource);
+  const char* cc = std::getenv("CC") ? std::getenv("CC") : "cc";
+  const std::string compile = std::string(cc) + " -O2 -o " + (dir / "baseline").string() + " " +
+                              (dir / "baseline.c").string();
+  if (std::system(compile.c_str()) != 0) {
+    std::fprintf(stderr, "handoff_bench: cannot compile the C baseline with %s\n", cc);
+    fs::remove_all(dir);
+    return 1;
+  }
+
+  const std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TZ=UTC",
+                                        "TAVERNIX_INI=" + (dir / "tavernix.ini").string(),
+                                        "HOME=" + dir.string()};
+  const std::vector<std::string> door = {tavernix.string(), "/Pnode.prm", "/S" + option};
+  const std::vector<std::string> base = {(dir / "baseline").string(), "node.prm", "node.gam",
+                                         "lastus01.dat"};
+
+  for (int i = 0; i < 3; ++i) {
+    runchild(door, dir, env);
+    runchild(base, dir, env);
+  }
+  if (!fs::exists(dir / "doors" / "DOOR.SYS") || !fs::exists(dir / ("txexit1." + option))) {
+    std::fprintf(stderr, "handoff_bench: the hand-off wrote no DOOR.SYS or exit file\n");
+    fs::remove_all(dir);
+    return 1;
+  }
+
+  std::vector<double> doortimes, basetimes;
+  long doormem = 0, basemem = 0;
+  for (int i = 0; i < runs; ++i) {
+    const runresult d = runchild(door, dir, env);
+    const runresult b = runchild(base, dir, env);
+    doortimes.push_back(d.seconds);
+    basetimes.push_back(b.seconds);
+    doormem = std::max(doormem, d.maxrsskib);
+    basemem = std::max(basemem, b.maxrsskib);
+  }
+  if (std::getenv("TX_BENCH_KEEP")) std::printf("node kept in %s\n", dir.c_str());
+  else fs::remove_all(dir);
+
+  const double dt = median(doortimes), bt = median(basetimes);
+  const double ratio = dt / bt;
+  const double doormib = static_cast<double>(doormem) / 1024.0;
+  std::printf("one-shot hand-off, %d doors, %d runs each (median)\n", kDoors, runs);
+  std::printf("  tavernix      %8.3f ms   peak %6.2f MiB\n", dt * 1000, doormib);
+  std::printf("  C baseline    %8.3f ms   peak %6.2f MiB\n", bt * 1000,
+              static_cast<double>(basemem) / 1024.0);
+  std::printf("  ratio         %8.2f      (target within %.0f: %s)\n", ratio, kRatioTarget,
+              ratio <= kRatioTarget ? "met" : "MISSED");
+  std::printf("  peak memory   %8.2f MiB  (target under %.0f MiB: %s)\n", doormib,
+              kMemoryTargetMiB, doormib < kMemoryTargetMiB ? "met" : "MISSED");
+  return 0;
+}
