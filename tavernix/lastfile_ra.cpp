@@ -127,8 +127,8 @@ void readexitinfo(dorparmrecord& dp) {
   const int16_t loginday = daynumber(logindate);
   const clockreading now = readclock();
   const int16_t today = daynumber(now.date);
-  long long delta = static_cast<long long>(now.secs) - createdsecs;
-  long long minutes = delta >= 0 ? delta / 60 : -((-delta + 59) / 60);  // floor
+  const long long seconds = static_cast<long long>(now.secs) - createdsecs;
+  const long long minutes = seconds >= 0 ? seconds / 60 : -((59 - seconds) / 60);  // rounded down
   const long long difference = (static_cast<long long>(today) - loginday) * 1440 + minutes;
   const int16_t limit = geti16(p + 435);
   dp.timeleft = saturate16(limit - difference - dp.tavernix.mintime);
