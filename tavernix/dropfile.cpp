@@ -45,6 +45,9 @@ void writetextlines(const std::string& path, const std::vector<std::string>& lin
   platform::dosfile f;
   f.open(path, platform::filemode::create, true);
   f.write(text);
+  // Closed here, not by the destructor: a failing close is a fault too, and
+  // must come before any "Written" report.
+  f.close();
 }
 
 void reportmessage(const std::string& message) {

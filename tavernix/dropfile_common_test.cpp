@@ -24,6 +24,11 @@ const writerrow kWriters[] = {
     {13, "CALLINFO.BBS", 30}, {16, "DOOR.SYS", 52},
 };
 
+// A "Written" report in the log; USERINFO.TXT's begins in lower case.
+bool isreport(const std::string& logline) {
+  return logline.rfind("Written ", 0) == 0 || logline.rfind("written ", 0) == 0;
+}
+
 TEST(DoorKindTable, LabelsAndWriters) {
   const char* labels[18] = {"Exit",  "QBBS ", "GAP  ", "Milt ", "WWiV ", "Spit ",
                             "PCB11", "PCB12", "PCB14", "Wild1", "Wild2", "Forbs",
@@ -106,7 +111,27 @@ TEST_F(DropCommonTest, MissingDirectoryRaisesAFault) {
     }
   }
   EXPECT_FALSE(fs::exists(scratch / "NOWHERE"));
-  for (const std::string& line : loglines()) EXPECT_NE(line.rfind("Written", 0), 0u) << line;
+  for (const std::string& line : loglines()) EXPECT_FALSE(isreport(line)) << line;
+}
+
+// A full disk: the drop file is a link to /dev/full, so creating it works and
+// every write fails. The error handler's business again, with no report.
+TEST_F(DropCommonTest, FullDiskRaisesAFault) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const writerrow& w : kWriters) {
+    SCOPED_TRACE(w.kind);
+    const fs::path target = scratch / "doors" / w.file;
+    fs::remove(target);
+    fs::create_symlink("/dev/full", target);
+    try {
+      doorkindfor(w.kind)->writer(dp);
+      ADD_FAILURE() << "no fault";
+    } catch (const platform::fault& f) {
+      EXPECT_NE(f.code, 0);
+    }
+    fs::remove(target);
+  }
+  for (const std::string& line : loglines()) EXPECT_FALSE(isreport(line)) << line;
 }
 
 TEST_F(DropCommonTest, WrittenMessageOnTheLocalScreen) {
