@@ -19,13 +19,10 @@ std::string ratetextfive(const dorparmrecord& dp) {
   return std::string(5 - digits.size(), ' ') + digits;
 }
 
-// Three blanks and the door rate's digits, the last five characters of that
-// (rates of three to five digits come out right-aligned). A longer rate keeps
-// its leading digits instead, like the other rate fields.
+// Three blanks and the door rate's digits, the last five characters of that:
+// rates of three to five digits come out right-aligned, 115200 as "15200".
 std::string ratedigitsfive(const dorparmrecord& dp) {
-  const std::string digits = longtext(dp.doorbaud);
-  if (digits.size() > 5) return digits.substr(0, 5);
-  const std::string text = "   " + digits;
+  const std::string text = "   " + longtext(dp.doorbaud);
   return text.substr(text.size() > 5 ? text.size() - 5 : 0);
 }
 
