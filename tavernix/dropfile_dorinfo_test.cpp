@@ -1,3 +1,4 @@
+#include "platform/fault.h"
 #include "tavernix/dropfile_testkit.h"
 
 namespace {
@@ -25,6 +26,14 @@ TEST_F(DorinfoTest, RemoteAnsiCallerByteForByte) {
   EXPECT_EQ(log,
             "31 Dec 91 23:30:00 Opening DOORS\\DORINFO3.DEF\r\n"
             "31 Dec 91 23:30:00 Written DOORS\\DORINFO3.DEF File\r\n");
+}
+
+// "Opening" goes to the log before the file is opened: a directory that is
+// not there still leaves it, and no "Written" after it.
+TEST_F(DorinfoTest, OpeningLoggedBeforeTheFileIsCreated) {
+  setfield(dp.game.path, "NOWHERE\\");
+  EXPECT_THROW(writedorinfo(dp), platform::fault);
+  EXPECT_EQ(loglines(), std::vector<std::string>{"Opening NOWHERE\\DORINFO3.DEF"});
 }
 
 TEST_F(DorinfoTest, NodeNumberInTheName) {
