@@ -14,7 +14,8 @@ int16_t doorsysnode(const dorparmrecord& dp) {
   return 0;
 }
 
-// Lines 1 to 31, shared by both forms; lines 1, 5 and 6 come from the caller.
+// Lines 1 to 31 of both forms; lines 1, 5 and 6 differ by form and are
+// passed in.
 std::vector<std::string> doorsyslines(const dorparmrecord& dp, const std::string& comline,
                                       const std::string& line5, const std::string& line6) {
   return {

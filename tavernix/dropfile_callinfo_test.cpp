@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "tavernix/dropfile_testkit.h"
 
 namespace {
@@ -144,6 +146,23 @@ TEST_F(CallinfoTest, CityAndLongName) {
   EXPECT_EQ(lines[2], "  LLANFAIRPWLLGWYNGYLLGOGERYCHWYRNDR");
   writewildcat20(dp);
   EXPECT_EQ(droplines("CALLINFO.BBS")[2], "LLANFAIRPWLLGWYNGYLLGOGERYCHWYRNDR");
+}
+
+// Fields never assigned hold NUL bytes: trimmed away like blanks, but kept by
+// the 1.13 city, which is written as stored.
+TEST_F(CallinfoTest, NulPaddedFields) {
+  dp.location.fill('\0');
+  std::memcpy(dp.location.data(), "AVALON", 6);
+  dp.username.fill('\0');
+  std::memcpy(dp.username.data(), " JOHN DOE", 9);
+  writewildcat113(dp);
+  auto lines = droplines("CALLINFO.BBS");
+  EXPECT_EQ(lines[0], "JOHN DOE");
+  EXPECT_EQ(lines[2], "AVALON" + std::string(30, '\0'));
+  writewildcat20(dp);
+  lines = droplines("CALLINFO.BBS");
+  EXPECT_EQ(lines[0], "JOHN DOE");
+  EXPECT_EQ(lines[2], "AVALON");
 }
 
 }  // namespace
