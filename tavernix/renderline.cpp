@@ -104,9 +104,9 @@ int privilegevalue(char letter) {
 struct renderstate {
   std::string_view line;
   std::size_t i = 0;  // index of the byte being handled (from 0)
-  std::string screen, modem;
+  std::string& screen;
+  std::string& modem;
   bool linestop = false;
-  int16_t* stopflag = nullptr;
 
   bool has(std::size_t k) const { return i + k < line.size(); }
   unsigned char at(std::size_t k) const { return static_cast<unsigned char>(line[i + k]); }
@@ -209,6 +209,22 @@ std::size_t privilegecondition(renderstate& r) {
   return 3;
 }
 
+// The ANSI form of a colour command, made once per attribute.
+const std::string& colourcode(int attribute) {
+  static const std::array<std::string, 256> codes = [] {
+    std::array<std::string, 256> t;
+    for (int a = 0; a < 256; ++a) {
+      const ansicolour c = attrtoansi(a);
+      t[static_cast<std::size_t>(a)] =
+          std::string(1, kEsc) + "[" + inttext(static_cast<int16_t>(c.intensity)) + ";" +
+          inttext(static_cast<int16_t>(c.foreground)) + ";" +
+          inttext(static_cast<int16_t>(c.background)) + "m";
+    }
+    return t;
+  }();
+  return codes[static_cast<std::size_t>(attribute & 0xFF)];
+}
+
 // Table V.
 std::size_t avatarcommand(renderstate& r) {
   if (!r.has(1)) return 1;
@@ -220,13 +236,11 @@ std::size_t avatarcommand(renderstate& r) {
       std::size_t k = 2;
       if (r.has(k) && r.at(k) == 0x10) ++k;
       if (!r.has(k)) return k;  // the attribute is missing
-      const ansicolour a = attrtoansi(r.at(k));
-      ansi = std::string(1, kEsc) + "[" + inttext(static_cast<int16_t>(a.intensity)) + ";" +
-             inttext(static_cast<int16_t>(a.foreground)) + ";" +
-             inttext(static_cast<int16_t>(a.background)) + "m";
-      avatar = std::string("\x16\x01", 2) + static_cast<char>(a.attribute);
-      used = k + 1;
-      break;
+      const int attr = r.at(k);
+      r.screen += colourcode(attr);
+      r.modem += videopick("", colourcode(attr),
+                           std::string("\x16\x01", 2) + static_cast<char>(attrtoansi(attr).attribute));
+      return k + 1;
     }
     case 0x02: ansi = "\x1b[5m"; avatar = "\x16\x02"; break;
     case 0x03: ansi = "\x1b[1A"; avatar = "\x16\x03"; break;
@@ -285,11 +299,12 @@ ansicolour attrtoansi(int attribute) {
 void renderline(std::string_view line, int16_t& stopflag) {
   setarea("Filter .BBS/.GBS File");
   stopflag = 0;
-  renderstate r;
-  r.line = line;
-  r.stopflag = &stopflag;
-  r.screen.reserve(line.size() + 16);
-  r.modem.reserve(line.size() + 16);
+  // The two texts start empty on every line; their storage is kept, so a
+  // menu file costs no allocation per line.
+  static std::string screen, modem;
+  screen.clear();
+  modem.clear();
+  renderstate r{line, 0, screen, modem};
 
   while (r.i < line.size()) {
     const unsigned char c = r.at(0);
@@ -332,4 +347,8 @@ void renderline(std::string_view line, int16_t& stopflag) {
 
   screenwrite(r.screen);
   modemsend(r.modem);
+  // One huge line should not hold its memory for the rest of the session.
+  constexpr std::size_t kKeep = 1 << 20;
+  if (screen.capacity() > kKeep) std::string().swap(screen);
+  if (modem.capacity() > kKeep) std::string().swap(modem);
 }

@@ -46,6 +46,11 @@ class RenderLine : public callertest::callerfixture {
     dorparm.tavernix.bbstype = 2;
     setterm(ansi);
   }
+  // Most of these tests render on the test's own thread: nothing to wait for.
+  void TearDown() override {
+    if (!worker.joinable()) done = true;
+    callerfixture::TearDown();
+  }
   void setterm(term t) {
     dorparm.tty = t == tty ? -1 : 0;
     dorparm.ansi = t == ansi ? -1 : 0;
