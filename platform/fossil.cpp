@@ -305,6 +305,13 @@ uint16_t fossilwriteblock(int port, const uint8_t* data, uint16_t count) {
   return taken;
 }
 
+void fossilwaitoutput(int port, int ms) {
+  fossilport* p = findport(port);
+  if (p == nullptr || p->lost || p->out.empty()) return;
+  waitfd(p->outfd, ms);
+  service(*p);
+}
+
 fossilwatch fossilwatchfds() {
   fossilwatch w;
   for (auto& [index, p] : ports()) {

@@ -40,5 +40,9 @@ struct fossilwatch {
 fossilwatch fossilwatchfds();
 // Move bytes between the driver's buffers and the line (after a wait).
 void fossilservice();
+// Block up to ms until the port's pending output can move (or the line is
+// gone), then move it. Received bytes do not end the wait: a sender waiting
+// for room must not spin while the caller types ahead.
+void fossilwaitoutput(int port, int ms);
 
 }  // namespace platform

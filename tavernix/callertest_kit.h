@@ -97,6 +97,7 @@ class callerfixture : public ::testing::Test {
   }
   // Wait for the body; one that hangs loses its caller (and so ends) and fails the test.
   void finish(int limitms = 20000) {
+    if (!worker.joinable()) return;  // nothing was started
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitms);
     while (!done && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "platform/fossil.h"
-#include "platform/wait.h"
 #include "tavernix/desqview.h"
 #include "tavernix/fatal.h"
 #include "tavernix/log.h"
@@ -98,7 +97,7 @@ int16_t modemsend(std::string_view text) {
         port(), reinterpret_cast<const uint8_t*>(text.data() + position), n);
     position += accepted;
     // The driver's buffer is full: wait for room instead of spinning.
-    if (accepted < n) platform::waitevents(50);
+    if (accepted < n) platform::fossilwaitoutput(port(), 50);
   }
   return -1;
 }
@@ -128,7 +127,7 @@ void closefossil() {
     dvslicewhenpresent();
     if (carrierok() != -1) nocarrier();
     if (outputempty() == -1) break;
-    platform::waitevents(50);
+    platform::fossilwaitoutput(port(), 50);
   }
   platform::fossilflowcontrol(port(), 0x00);
   deinitfossil();
