@@ -29,11 +29,13 @@ int digitpair(const std::string& s, std::size_t at) {
 
 }  // namespace
 
+std::string twodigits(int v) {
+  const std::string t = inttext(static_cast<int16_t>(v));
+  return t.size() == 1 ? "0" + t : t;
+}
+
 std::string lastfilenode(int16_t task, const std::string& zerotext) {
-  if (task == 0) return zerotext;
-  std::string t = inttext(task);
-  if (t.size() == 1) t = "0" + t;
-  return t;
+  return task == 0 ? zerotext : twodigits(task);
 }
 
 clockreading readclock() {

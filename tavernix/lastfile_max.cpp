@@ -9,11 +9,6 @@ namespace {
 
 constexpr std::size_t kMaxRecordLength = 180;
 
-std::string twodigits(int v) {
-  std::string t = inttext(static_cast<int16_t>(v));
-  return t.size() == 1 ? "0" + t : t;
-}
-
 }  // namespace
 
 void readmaxuser(dorparmrecord& dp) {

@@ -96,12 +96,41 @@ TEST_F(MaxReader, FullCaller) {
   EXPECT_EQ(debuglines(), want);
 }
 
-TEST_F(MaxReader, TimeStampBeforeMidnightReadAfterIt) {
-  dorparm.tavernix.mintime = 5;
-  stamp(put("lastus01.bbs", record(180).i16(kLeft, 30).str()), 2026, 3, 12, 23, 50, 0);
-  readerkit::setclock(2026, 3, 13, 0, 5, 0);
-  readmaxuser(dorparm);
-  EXPECT_EQ(dorparm.timeleft, 10);
+TEST_F(MaxReader, MinutesLeftFromTheTimeStamp) {
+  // Read at 00:05 on 13 March 2026.
+  const struct {
+    int month, day, hour, minute;  // the file's time stamp in 2026
+    int word, mintime;
+    int want;
+  } rows[] = {
+      {3, 12, 23, 50, 30, 5, 10},     // end minute 1460 is 20 of the next day
+      {3, 12, 23, 35, 25, 0, -5},     // ends at midnight exactly
+      {3, 13, 0, 0, 10, 0, 5},
+      {3, 12, 23, 50, -1, 0, -16},    // the word is signed
+      {3, 12, 23, 0, 1500, 0, 1435},  // more than a day left
+      {1, 1, 0, 0, 0, 0, -32768},     // ten weeks old: beyond 16 bits
+  };
+  for (const auto& r : rows) {
+    dorparm.tavernix.mintime = r.mintime;
+    stamp(put("lastus01.bbs", record(180).i16(kLeft, r.word).str()), 2026, r.month, r.day,
+          r.hour, r.minute, 0);
+    readerkit::setclock(2026, 3, 13, 0, 5, 0);
+    readmaxuser(dorparm);
+    EXPECT_EQ(dorparm.timeleft, r.want) << r.month << "-" << r.day << " " << r.hour << ":" << r.minute;
+  }
+}
+
+TEST_F(MaxReader, PrivilegeIsASignedWord) {
+  const struct {
+    int value;
+    const char* name;
+  } rows[] = {{-2, " Twit "}, {10, "SysOp "}, {9, "      "}, {-1, "      "}, {0x0102, "      "}};
+  for (const auto& r : rows) {
+    putcaller(fullcaller().i16(kPriv, r.value));
+    readmaxuser(dorparm);
+    EXPECT_EQ(dorparm.privlevel, r.value);
+    EXPECT_EQ(fieldtext(dorparm.privname), r.name) << r.value;
+  }
 }
 
 TEST_F(MaxReader, NodeTextOfTheTask) {

@@ -105,6 +105,19 @@ TEST_F(OpusReader, TimeEndsTomorrow) {
   EXPECT_EQ(dorparm.timeleft, 20);
 }
 
+TEST_F(OpusReader, PrivilegeKeepsTheRawCode) {
+  const struct {
+    int code;
+    const char* name;
+  } rows[] = {{0x10, " Twit "}, {0xB0, "AsSys "}, {0xD0, "SysOp "}, {0xC0, "      "}, {0xFF, "      "}};
+  for (const auto& r : rows) {
+    putcaller(fullcaller().u8(kPriv, r.code));
+    readopususer(dorparm);
+    EXPECT_EQ(dorparm.privlevel, r.code);  // the byte, without sign
+    EXPECT_EQ(fieldtext(dorparm.privname), r.name) << r.code;
+  }
+}
+
 TEST_F(OpusReader, NodeTextOfTheTask) {
   const struct {
     int task;

@@ -13,24 +13,36 @@
 namespace {
 
 constexpr std::size_t kExitInfoLength = 480;
-// DORINFO1.DEF is a few short lines; nothing past this is needed for line 4.
-constexpr long kDorinfoReadLimit = 64 * 1024;
+// VAL stops at the first character that is no digit: a fourth line longer
+// than this is kept only this far.
+constexpr std::size_t kPortLineKeep = 1024;
 
-// The first n lines of a text (CR LF, LF or CR ends a line); missing lines
-// are empty.
-std::vector<std::string> firstlines(const std::string& text, std::size_t n) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (lines.size() < n && at < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", at);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(at, end - at));
-    at = end;
-    if (at < text.size() && text[at] == '\r') ++at;
-    if (at < text.size() && text[at] == '\n') ++at;
+// Line 4 of the file (CR LF, LF or CR ends a line); empty when the file has
+// fewer lines. Read a block at a time, so a huge earlier line neither hides
+// the port line nor costs memory.
+std::string fourthline(const platform::dosfile& f) {
+  std::string line;
+  int lineno = 1;
+  bool aftercr = false;
+  char block[4096];
+  long at = 0;
+  for (long n; (n = f.readat(at, block, static_cast<long>(sizeof block))) > 0; at += n) {
+    for (long i = 0; i < n; ++i) {
+      const char c = block[i];
+      if (aftercr) {
+        aftercr = false;
+        if (c == '\n') continue;
+      }
+      if (c == '\r' || c == '\n') {
+        if (lineno == 4) return line;
+        ++lineno;
+        aftercr = c == '\r';
+      } else if (lineno == 4 && line.size() < kPortLineKeep) {
+        line += c;
+      }
+    }
   }
-  lines.resize(n);
-  return lines;
+  return lineno == 4 ? line : std::string();
 }
 
 // The numeric value of a text as BASIC's VAL reads an integer: leading
@@ -49,16 +61,10 @@ long textvalue(const std::string& s) {
 
 // Port index from line 4 ("COM" + number, 0 for a local caller): 255 local.
 int16_t dorinfoport(const std::string& name) {
-  std::string text;
   platform::dosfile f;
-  if (f.open(name, platform::filemode::read)) {
-    text.resize(static_cast<std::size_t>(kDorinfoReadLimit));
-    text.resize(static_cast<std::size_t>(f.readat(0, text.data(), kDorinfoReadLimit)));
-    f.close();
-  } else {
-    fatal(1, "Cant Find " + name);
-  }
-  const std::string line4 = firstlines(text, 4)[3];
+  if (!f.open(name, platform::filemode::read)) fatal(1, "Cant Find " + name);
+  const std::string line4 = fourthline(f);
+  f.close();
   long port = textvalue(line4.size() > 3 ? line4.substr(3) : std::string()) - 1;
   if (port < 0) port = 255;
   return saturate16(port);
