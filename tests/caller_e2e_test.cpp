@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -198,6 +200,10 @@ struct sysopterminal {
     ::ioctl(master, TIOCSWINSZ, &ws);
     slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
     ::fcntl(master, F_SETFL, O_NONBLOCK);
+    // Only the program's standard input and output hold the terminal, so
+    // closing it here hangs it up.
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
   }
   ~sysopterminal() {
     ::close(slave);
@@ -270,6 +276,40 @@ TEST(SysopKeys, F9TogglesTheDisplaySwitchForTheRestOfTheCall) {
   n.finish();
   ASSERT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.B"});
   EXPECT_EQ(n.exitrecord("txexit1.B").geti16(x::tavernix + p::snoop), -1);
+}
+
+// CPU seconds used so far by a process and its children (the program runs
+// under faketime, which waits for it).
+double cpuof(int pid) {
+  const std::string dir = "/proc/" + std::to_string(pid);
+  std::ifstream f(dir + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (stat.rfind(')') == std::string::npos) return 0;
+  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+  std::string skip;
+  for (int i = 0; i < 11; ++i) rest >> skip;  // state .. cmajflt
+  long long utime = 0, stime = 0;
+  rest >> utime >> stime;
+  double used = static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  std::ifstream c(dir + "/task/" + std::to_string(pid) + "/children");
+  for (int kid; c >> kid;) used += cpuof(kid);
+  return used;
+}
+
+TEST(SysopKeys, ClosedSysopTerminalLeavesTheCallerServedWithoutSpinning) {
+  node n;
+  auto t = std::make_unique<sysopterminal>();
+  startonterminal(n, *t);
+  n.until("Choose:");
+  t->drain();
+  t.reset();  // the sysop's terminal goes away: its descriptor reports hang-up
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const double cpu0 = cpuof(n.program->pid());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_LT(cpuof(n.program->pid()) - cpu0, 0.3);
+  n.caller.send("b\r");
+  n.finish();
+  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.B"});
 }
 
 }  // namespace
