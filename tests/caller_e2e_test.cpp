@@ -312,4 +312,40 @@ TEST(SysopKeys, ClosedSysopTerminalLeavesTheCallerServedWithoutSpinning) {
   EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.B"});
 }
 
+TEST(SysopKeys, LocalCallerGetsAnHourAndIsNeverRemindedNorTimedOut) {
+  node n;
+  // The caller record leaves him minus 531 minutes; one second of reminder
+  // and two of timeout would end a remote call almost at once.
+  n.prm.i16(p::comport, 255).i32(p::mintime, 2000).i16(p::reminder, 1).i16(p::timeout, 2);
+  sysopterminal t;
+  e2e::runoptions o = n.options("stdio");
+  o.args.push_back("/L");
+  o.faketime += " x10";
+  o.stdinfd = t.slave;
+  o.stdoutfd = t.slave;
+  o.env = {{"TERM", "xterm"}};
+  n.program = std::make_unique<e2e::child>("tavernix", o);
+  for (int i = 0; i < 40 && t.shown.find("Choose:") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    t.drain();
+  }
+  ASSERT_NE(t.shown.find("Choose:"), std::string::npos);
+  for (int i = 0; i < 30; ++i) {  // 15 idle seconds on the program's clock
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    t.drain();
+  }
+  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{});
+  EXPECT_EQ(t.shown.find("Wakey"), std::string::npos);
+  for (int i = 0; i < 100 && n.exitfiles().empty(); ++i) {
+    if (i % 20 == 0) t.type("\x1b[19~");  // F8
+    t.drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  t.drain();
+  n.finish();
+  expectfatal(n, 9, "Sysop turfed user..");
+  EXPECT_EQ(n.exitrecord("txexit1.$$9").geti16(x::timeleft), 60);
+  EXPECT_EQ(n.exitrecord("txexit1.$$9").geti16(x::localcaller), -1);
+}
+
 }  // namespace
