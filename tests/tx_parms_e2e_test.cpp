@@ -486,9 +486,14 @@ TEST(TxParms, ColoursAndGlyphsOnATerminal) {
             std::string::npos);
   EXPECT_EQ(utf8.substr(utf8.size() - 5), "\x1b[39m");
 
-  // Without a UTF-8 locale the bytes stay as stored.
+  // Without a UTF-8 locale the bytes stay as stored, but for the range that
+  // such a terminal takes as C1 control codes (9Bh would clear the screen).
+  rec.text(x::location, 36, "\x80t\x9b" "2J");
+  dir.write("txexit1.A", rec.bytes);
   const std::string bytes = runonterminal(dir.path(), {"txexit1.A"}, {{"LANG", "C"}});
   EXPECT_NE(bytes.find("BBS Name => \xC9\xCD\xBB Box BBS\n"), std::string::npos);
+  EXPECT_NE(bytes.find("User's location => .t.2J"), std::string::npos);
+  EXPECT_EQ(bytes.find('\x9b'), std::string::npos);
 
   // Missing files are reported the same way on a terminal.
   EXPECT_EQ(runonterminal(dir.path(), {"nothing"}, {}),

@@ -415,3 +415,12 @@ std::string cp437utf8(std::string_view bytes) {
   }
   return out;
 }
+
+std::string c1dots(std::string_view bytes) {
+  std::string out(bytes);
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80 && b <= 0x9F) c = '.';
+  }
+  return out;
+}

@@ -30,3 +30,7 @@ std::string reportunreadable(std::string_view name, std::string_view reason);
 // CP437 bytes 80h..FFh as their UTF-8 forms (7-bit bytes unchanged), for a
 // terminal that shows UTF-8.
 std::string cp437utf8(std::string_view bytes);
+// For a terminal that does not show UTF-8: bytes 80h..9Fh are its C1 control
+// codes there (9Bh starts a sequence as ESC [ does), so they print as ".";
+// every other byte is unchanged.
+std::string c1dots(std::string_view bytes);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace {
@@ -168,6 +169,98 @@ TEST(ExitReport, ColourIsOnlyForegroundAroundTheSameText) {
             std::string::npos);
 }
 
+// The report with each colour change written as "{NN}" (PC colour) in the
+// text, from the colour in effect at every byte: where the sequences stand, or
+// whether a repeated one is left out, does not matter.
+std::string colourmap(const std::string& coloured) {
+  static const std::map<std::string, int> kSeq = {
+      {"\x1b[92m", 10}, {"\x1b[96m", 11}, {"\x1b[91m", 12}, {"\x1b[95m", 13},
+      {"\x1b[93m", 14}, {"\x1b[97m", 15}, {"\x1b[39m", -1}};
+  std::string out;
+  int current = -1, shown = -1;
+  for (std::size_t i = 0; i < coloured.size(); ++i) {
+    if (coloured[i] == '\x1b') {
+      const std::size_t end = coloured.find('m', i);
+      const auto it = kSeq.find(coloured.substr(i, end - i + 1));
+      if (it == kSeq.end()) return "(unknown sequence at " + std::to_string(i) + ")";
+      current = it->second;
+      i = end;
+      continue;
+    }
+    if (current != shown) out += "{" + std::to_string(current) + "}";
+    shown = current;
+    out += coloured[i];
+  }
+  return out;
+}
+
+TEST(ExitReport, EveryRowInTheColoursOfTheTable) {
+  dorparmrecord d;
+  setfield(d.banner, "Banner");
+  d.tavernix.bbstype = 1;
+  d.game.doortype = 16;  // no text: the Fossil Aware row runs on, in its own colour
+  d.ansi = -1;
+  d.tty = -1;
+  const auto b = [](std::size_t n) { return std::string(n, ' '); };  // NUL bytes show as blanks
+  const std::string want =
+      "{14}Banner" + b(74) + "\n" +
+      "{11}\n"
+      "Last area accessed      => " + b(40) + "\n" +
+      " Tavernix One-Shot mode => No\n"
+      "Tavernix parameter file => " + b(80) + "\n" +
+      "{10}Tavernix .PRM version   =>  0 \n"
+      "               BBS Type =>  1 {15} => Opus 1.1x{10}  Task =>  0 \n"
+      "               BBS Name => " + b(60) + "\n" +
+      "             Sysop Name => " + b(60) + "\n" +
+      "                    Com =>  1 {15} locked at =>  0 \n"
+      "{10}                LogName => " + b(60) + "\n" +
+      "           System Files => " + b(60) + "\n" +
+      "              Ansi Menu => " + b(60) + "\n" +
+      "             Ascii Menu => " + b(60) + "\n" +
+      "             Games File => " + b(60) + "\n" +
+      "         Loading Prompt => " + b(60) + "\n" +
+      "             Help Level => Follow BBS{15} Snoop => OFF\n"
+      "{10} Min time return to BBS =>  0 mins{15} Reminder => 0 secs{10} Timeout => 0 secs\n"
+      "             Debug File => " + b(60) + "\n" +
+      "{13}\n"
+      "              Game Name => " + b(30) + "{15}   Is Active ? => No\n" +
+      "{13}        Off Line String => " + b(60) + "\n" +
+      "     Path to door files => " + b(60) + "\n" +
+      "  Option to choose door => {14}" + b(3) + "{15} Door Files to write => " +
+      "{13}         Fossil Aware ? =>  0 {15} Max time to door =>  0 {13} Priv to access =>  0 \n"
+      "               Password => \n"
+      "          Sysop Comment => " + b(60) + "\n" +
+      "       Game Description => " + b(60) + "\n" +
+      "{12}\n"
+      "       Menu File to use => " + b(60) + "\n" +
+      "   User's complete name => " + b(36) + "\n" +
+      "      User's first name => " + b(36) + "{15} Last name => " + b(36) + "\n" +
+      "{12}        User's location => " + b(36) + "\n" +
+      "        User's Password =>  Priv => " + b(6) + "\n" +
+      "              User Help =>  0 {15}  User Scr =>  0  X  0 \n"
+      "{12}        User Priv Level =>  0 {15}  User Form Feeds => Send LF's\n"
+      "{12}              User Tabs => Send 8 spaces{15}  User Graphics => ANSI\nTTY\n"
+      "{12}             User Calls =>  0 {15}  User's last call => " + b(10) + " " + b(5) + "\n" +
+      "{12}        User's Uploaded =>  0 {15}  User Downloaded =>  0 {12}  User time left =>  0 \n"
+      "          User Graphics => " + b(8) + "{15} User netmail Cr =>  0 \n" +
+      "{12}       User msgs posted =>  0 {15}  User lastread =>  0 \n"
+      "{12}        User Data phone => " + b(10) + "{15}  User Voice Phone => " + b(10) + "\n" +
+      "{12}             Sysop is   => " + b(36) + " " + b(36) + "\n" +
+      "           Local Screen =>  0  X  0 \n"
+      "{11}\n"
+      "            DesqView is => Not Detected\n"
+      "    Snoop off overwrite => Off\n"
+      "         User Selection => " + b(10) + "\n" +
+      "       Fatal Error Code =>  0 {15}" + b(60) + "\n" +
+      "{11} Baud rate pass to door =>  0  0 , , 0 \n"
+      "     Status Line on row => -1 {15}  Debug is => Off\n"
+      "{11}        Calls to System =>  0 {15}  Local Caller => No\n"
+      "{11}  Last caller to system => " + b(35) + "\n";
+  const std::string coloured = exitreport(d, true);
+  EXPECT_EQ(colourmap(coloured), want);
+  EXPECT_EQ(coloured.substr(coloured.size() - 5), "\x1b[39m");
+}
+
 TEST(ReportLines, StartMissingAndUnreadable) {
   const std::string banner = "TX_PARMS V1.0  Written by the Tavernix project developers.\n";
   EXPECT_EQ(reportstart(false), banner);
@@ -188,6 +281,12 @@ TEST(Cp437Utf8, HighBytesBecomeTheirGlyphs) {
             "\x1b[93m\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 ok\n");
   EXPECT_EQ(cp437utf8("\x80\xE1\xFF"), "\xC3\x87\xC3\x9F\xC2\xA0");
   EXPECT_EQ(cp437utf8(""), "");
+}
+
+TEST(C1Dots, OnlyTheC1RangeChanges) {
+  EXPECT_EQ(c1dots("\x1b[93m\x7f\x80\x9b"
+                   "2J\x9f\xa0\xc9\xff\n"),
+            "\x1b[93m\x7f..2J.\xa0\xc9\xff\n");
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ void txparms(const std::string& name) {
   dorparmrecord d;
   d.load(record.data());
   std::string report = exitreport(d, terminal);
-  if (terminal && platform::localeutf8()) report = cp437utf8(report);
+  if (terminal) report = platform::localeutf8() ? cp437utf8(report) : c1dots(report);
   platform::stdoutwrite(report);
 }
 
