@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -339,6 +340,24 @@ TEST(FossilStdio, PipesCarryTheCallerAndEndOfFileIsCarrierLoss) {
   ::close(in[0]);
   ::close(out[1]);
   ::close(out[0]);
+}
+
+TEST(FossilStdio, HangUpSignalIsCarrierLossNotDeath) {
+  int in[2], out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  const int rc = inchild(in[0], out[1], [] {
+    platform::setsettingsfortest(platform::parsesettings("[ports]\n0 = stdio\n", "t"));
+    if (!opened()) return 1;
+    if (!(platform::fossilstatus(kPort) & kCarrier)) return 2;
+    ::raise(SIGHUP);
+    platform::waitevents(10);
+    if (platform::fossilstatus(kPort) & kCarrier) return 3;
+    platform::fossildeinit(kPort);
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);  // not killed by SIGHUP
+  for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
 }
 
 TEST(FossilStdio, BrokenOutputPipeIsCarrierLossNotDeath) {

@@ -267,6 +267,9 @@ TEST(SysopKeys, F9TogglesTheDisplaySwitchForTheRestOfTheCall) {
   n.until("Choose:");
   t.drain();
   ASSERT_TRUE(t.press("\x1b[20~", "Snoop On"));  // F9
+  // Off: the message is shown before the switch goes off, so it is seen.
+  ASSERT_TRUE(t.press("\x1b[20~", "Snoop Off"));
+  ASSERT_TRUE(t.press("\x1b[20~", "Snoop On"));
   n.caller.send("b\r");
   for (int i = 0; i < 100 && n.exitfiles().empty(); ++i) {
     t.drain();
