@@ -27,7 +27,9 @@ const char* const kCrLf = "\r\n";
 
 void mainarea() { setarea("Tavernix Main"); }
 
-// The screen draws on the sysop's terminal unless the caller is on it.
+// The screen draws on the sysop's terminal unless the caller is on it. Taken
+// again once the caller reader ran: it can make the session local (port 255),
+// and then the terminal is the sysop's after all.
 void startscreen() {
   const int port = dorparm.tavernix.comport;
   const bool callerownsstdio =
@@ -182,6 +184,7 @@ void startup(std::string_view commandtail) {
   mainarea();
 
   readcaller();
+  startscreen();
   mainarea();
 
   choosemenufile();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <mutex>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -515,6 +518,87 @@ runresult child::wait() {
   r.out = readfile(rundir_ + "/stdout");
   r.err = readfile(rundir_ + "/stderr");
   return r;
+}
+
+struct terminal::state {
+  mutable std::mutex lock;
+  std::string shown;
+  std::atomic<bool> stop{false};
+  std::thread reader;
+};
+
+terminal::terminal() : state_(new state) {
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+    throw std::runtime_error("no pseudo-terminal");
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  ::ioctl(master_, TIOCSWINSZ, &ws);
+  slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave_ < 0) throw std::runtime_error("cannot open the pseudo-terminal");
+  state_->reader = std::thread([this] {
+    char buf[4096];
+    // After the stop request one more quiet poll picks up what is left.
+    for (int quiet = 0; quiet < 2;) {
+      pollfd p{master_, POLLIN, 0};
+      const int r = ::poll(&p, 1, 20);
+      if (r > 0 && (p.revents & POLLIN)) {
+        const ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n > 0) {
+          std::lock_guard<std::mutex> g(state_->lock);
+          state_->shown.append(buf, static_cast<std::size_t>(n));
+          continue;
+        }
+      }
+      if (state_->stop) ++quiet;
+    }
+  });
+}
+
+terminal::~terminal() {
+  state_->stop = true;
+  state_->reader.join();
+  ::close(slave_);
+  ::close(master_);
+  delete state_;
+}
+
+void terminal::type(std::string_view keys) {
+  std::size_t done = 0;
+  while (done < keys.size()) {
+    const ssize_t n = ::write(master_, keys.data() + done, keys.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ADD_FAILURE() << "cannot type on the terminal: " << strerror(errno);
+      return;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+std::string terminal::shown() const {
+  std::lock_guard<std::mutex> g(state_->lock);
+  return state_->shown;
+}
+
+std::string lastpicture(const std::string& shown) {
+  std::size_t at = 0;
+  const std::size_t esc = shown.rfind('\x1b');
+  if (esc != std::string::npos) {
+    at = esc + 1;
+    if (at < shown.size() && shown[at] == '[') {
+      ++at;
+      while (at < shown.size() && (static_cast<unsigned char>(shown[at]) < 0x40 ||
+                                   static_cast<unsigned char>(shown[at]) > 0x7E))
+        ++at;
+    }
+    if (at < shown.size()) ++at;  // the final byte
+  }
+  std::string text;
+  for (std::size_t i = at; i < shown.size(); ++i)
+    if (!(shown[i] == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n')) text += shown[i];
+  return text;
 }
 
 runresult run(std::string_view program, const runoptions& opt) {

@@ -195,6 +195,32 @@ class child {
   std::string program_;
 };
 
+// The sysop's terminal: a pseudo-terminal of 25 x 80. Hand slave() to the
+// child as standard input and output (with TERM=xterm the program draws its
+// screen there). A reader thread keeps the terminal's output flowing, so the
+// program never blocks on it; shown() is everything drawn so far.
+class terminal {
+ public:
+  terminal();
+  ~terminal();
+  terminal(const terminal&) = delete;
+  terminal& operator=(const terminal&) = delete;
+
+  int slave() const { return slave_; }
+  void type(std::string_view keys);  // as if typed at the keyboard
+  std::string shown() const;
+
+ private:
+  struct state;
+  int master_ = -1, slave_ = -1;
+  state* state_ = nullptr;
+};
+
+// The text rows a program printed on the terminal after its screen ended
+// (the last picture, one line per row, trailing blanks dropped): what follows
+// the last escape sequence of shown, with the terminal's CR LF made LF.
+std::string lastpicture(const std::string& shown);
+
 // Start, wait, and collect (child + wait).
 runresult run(std::string_view program, const runoptions& opt);
 

@@ -2,8 +2,10 @@
 // the one-shot hand-off, checked by the exit files it leaves.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e_support.h"
@@ -460,6 +462,170 @@ TEST(Startup, RemoteCallerWithoutTimeIsSentBack) {
             "\r\n" + stamp + "Tavernix V 1.00 [1] [0] \r\n" + stamp +
                 "Returning to BBS - Time Expired.\r\n" + stamp +
                 " Error. => User time expired in module Writing to screen\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A run with the sysop's terminal on standard input and output: the
+// program's screen is drawn there and its last picture printed at the end.
+e2e::runoptions onterminal(node& n, e2e::terminal& t, std::vector<std::string> args) {
+  n.write();
+  e2e::runoptions o;
+  o.cwd = n.dir.path();
+  o.args = std::move(args);
+  o.stdinfd = t.slave();
+  o.stdoutfd = t.slave();
+  o.env = {{"TERM", "xterm"}};
+  return o;
+}
+
+std::string lines(const std::vector<std::string>& rows) {
+  std::string s;
+  for (const auto& r : rows) s += r + "\n";
+  return s;
+}
+
+// Each step of a one-shot start-up announces itself on the local screen.
+TEST(StartupScreen, OneShotStartUpShowsEachStep) {
+  node n;
+  n.prm.text(p::debugfile, 60, "node.dbg");
+  n.doors = {e2e::door("A", "a", 17), e2e::door("B", "b", 17)};
+  e2e::terminal t;
+  e2e::runresult r = e2e::run("tavernix", onterminal(n, t, {"/pnode.prm", "-sb"}));
+  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  EXPECT_EQ(e2e::lastpicture(t.shown()),
+            lines({"      Reading Command Line ...  /PNODE.PRM -SB",
+                   "    One-Shot mode selected ...  Selection => B",
+                   "        Reading Param File ...  NODE.PRM",
+                   "  Reading Games Param File ...  node.gam  =>  2 games",
+                   "       Debug Mode detected ...  Writing to node.dbg", ""}));
+  n.exitfile("txexit1.B");
+}
+
+// A fatal error before the parameter file is read still reaches the sysop.
+TEST(StartupScreen, FatalErrorOnTheCommandLine) {
+  node n;
+  e2e::terminal t;
+  e2e::runresult r = e2e::run("tavernix", onterminal(n, t, {"/Pgone.prm"}));
+  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  EXPECT_EQ(e2e::lastpicture(t.shown()),
+            lines({"      Reading Command Line ...  /PGONE.PRM", "",
+                   "Fatal Error '8' => GONE.PRM not found", ""}));
+}
+
+// The driver check, the time-up messages and the fatal error on the screen:
+// once the driver answered, the display switch alone decides what the sysop
+// sees. The caller gets only the two messages meant for him.
+TEST(StartupScreen, RemoteCallerWithoutTimeOnTheSysopsScreen) {
+  const std::vector<std::string> startlines = {
+      "      Reading Command Line ...  /PNODE.PRM", "        Reading Param File ...  NODE.PRM",
+      "  Reading Games Param File ...  node.gam  =>  1 games",
+      "          Check for Fossil ...  OK! Rev 5"};
+  std::vector<std::string> snoopon = startlines;
+  for (const char* l : {"", "", "", "", "Bzzzzzzzzt!  Your Time is UP !",
+                        "Returning you to Test Node BBS", "",
+                        "Fatal Error '4' => User time expired", ""})
+    snoopon.push_back(l);
+  std::vector<std::string> snoopoff = startlines;
+  snoopoff.push_back("");
+  struct tc {
+    int snoop;
+    std::vector<std::string> picture;
+  } cases[] = {{-1, snoopon}, {0, snoopoff}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.snoop);
+    node n;
+    n.prm.i16(p::comport, 0).i16(p::snoop, k.snoop);
+    e2e::terminal t;
+    e2e::socketcaller caller(3);
+    e2e::runoptions o = onterminal(n, t, {"/Pnode.prm"});
+    o.ini = "[ports]\n0 = socket 3 raw\n";
+    o.caller = &caller;
+    e2e::child c("tavernix", o);
+    std::string got;
+    caller.receiveuntil("Test Node BBS\r\n", got);
+    EXPECT_TRUE(e2e::endednormally(c.wait()));
+    EXPECT_EQ(got, "Bzzzzzzzzt!  Your Time is UP ! \r\nReturning you to Test Node BBS\r\n");
+    EXPECT_EQ(e2e::lastpicture(t.shown()), lines(k.picture));
+    n.exitfile("txexit1.$$4");
+  }
+}
+
+// No driver: the message once through the screen and once straight on the
+// console.
+TEST(StartupScreen, NoFossilShowsTheMessageTwice) {
+  node n;
+  n.prm.i16(p::comport, 0);
+  e2e::terminal t;
+  e2e::runoptions o = onterminal(n, t, {"/Pnode.prm"});
+  o.ini = "[ports]\n0 = socket 99\n";
+  e2e::runresult r = e2e::run("tavernix", o);
+  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  EXPECT_EQ(e2e::lastpicture(t.shown()),
+            lines({"      Reading Command Line ...  /PNODE.PRM",
+                   "        Reading Param File ...  NODE.PRM",
+                   "  Reading Games Param File ...  node.gam  =>  1 games",
+                   "          Check for Fossil ...",
+                   "Fatal Error '3' => No fossil detected... Please load a fossil !",
+                   "No fossil detected... Please load a fossil !", ""}));
+  n.exitfile("txexit1.$$3");
+}
+
+}  // namespace
+
+namespace {
+
+// An Opus LastUser record (1083 bytes): John Smith at 2400 bit/s on COM1,
+// whose time ends at 14:30 on the 5th.
+e2e::image opususer() {
+  e2e::image r(1083);
+  r.text(0, 36, "John Smith")
+      .raw(138, std::string(1, '\x50'))  // privilege Normal
+      .raw(139, std::string(1, '\x05'))
+      .raw(172, std::string(1, '\x50'))  // 80 columns
+      .i16(1024, 2400)
+      .i16(1026, 0)
+      .i16(1042, 30)
+      .i16(1044, 14)
+      .i16(1046, 5)
+      .text(1058, 25, "Fri Jul 05 13:02:11 2024");
+  return r;
+}
+
+// "L" makes John a local caller; 8 minutes left less 13 kept for the BBS is
+// -5, which a local caller does not mind: he reaches the menu with 60 and
+// takes them to the door. The start line still logs what the reader found.
+// The node's port 0 is standard I/O, but the session is local: the screen
+// and keyboard on the terminal are the sysop's.
+TEST(Startup, LocalCallerWithMinutesBelowZeroGetsAnHour) {
+  node n;
+  n.prm.i16(p::bbstype, 1).i16(p::comport, 0).i32(p::mintime, 13)
+      .text(p::logfile, 60, "node.log");
+  n.dir.write("lastus01.dat", opususer().bytes);
+  e2e::terminal t;
+  e2e::runoptions o = onterminal(n, t, {"/Pnode.prm", "/L"});
+  o.faketime = "@2024-07-05 14:22:09";
+  e2e::child c("tavernix", o);
+  // Type the selection at the local keyboard until the door is handed off
+  // (keys typed before the prompt waits are dropped with the type-ahead).
+  for (int i = 0; i < 50 && !e2e::exists(n.dir.file("txexit1.A")); ++i) {
+    if (i % 10 == 0) t.type("a\r");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(e2e::endednormally(c.wait()));
+  e2e::image rec(length);
+  rec.bytes = n.exitfile("txexit1.A");
+  EXPECT_EQ(rec.geti16(x::timeleft), 60);
+  EXPECT_EQ(rec.geti16(x::localcaller), -1);
+  EXPECT_EQ(rec.geti16(x::tavernix + p::comport), 255);
+  const std::string log = e2e::readfile(n.dir.file("node.log"));
+  EXPECT_NE(log.find(" Tavernix V 1.00 [1] [-5] John Smith\r\n"), std::string::npos) << log;
+  // The selection as typed; only the exit file's name is upper case.
+  EXPECT_NE(log.find(" Sel: a [None ] [60] [TTY] [Normal] [L=2400 C=2400]\r\n"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace
