@@ -58,7 +58,7 @@ void loadparamfile() {
 }
 
 void loadgamesfile() {
-  const std::string name = fieldtrim(dorparm.tavernix.gamefile);
+  const std::string name = trimfield(dorparm.tavernix.gamefile);
   if (fileexists(name) == 0) fatal(7, "Cant Find .GAM file => " + name);
   screenwrite("  Reading Games Param File ...  " + name);
 

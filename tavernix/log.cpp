@@ -23,7 +23,13 @@ void appendline(const std::string& name, const std::string& line) {
 }  // namespace
 
 std::string timestamp() {
-  const std::string date = platform::clockdate();  // MM-DD-YYYY
+  std::string date = platform::clockdate();  // MM-DD-YYYY
+  std::string time = platform::clocktime();
+  // Midnight passed between the two reads: the time belongs to the new date.
+  if (const std::string again = platform::clockdate(); again != date) {
+    date = again;
+    time = platform::clocktime();
+  }
   int month = twodigits(date, 0);
   int day = twodigits(date, 3);
   if (month > 12) std::swap(month, day);
@@ -31,7 +37,7 @@ std::string timestamp() {
   if (d.size() == 1) d = "0" + d;
   std::string m = (month >= 1 && month <= 12) ? kMonths[month - 1] : "???";
   std::string yy = date.size() >= 10 ? date.substr(8, 2) : "00";
-  return d + " " + m + " " + yy + " " + platform::clocktime();
+  return d + " " + m + " " + yy + " " + time;
 }
 
 void logline(std::string_view message) {

@@ -27,4 +27,22 @@ TEST(Timestamp, DayMonthYearAndTime) {
   platform::setclocksource(nullptr);
 }
 
+// Each read of the clock is a little later than the one before.
+double steppedclock;
+double readstepped() {
+  steppedclock += 0.25;
+  return steppedclock;
+}
+
+TEST(Timestamp, ReadAcrossMidnightKeepsDateAndTimeTogether) {
+  platform::setclocksource(readstepped);
+  for (int k = 0; k < 4; ++k) {
+    // From 05 Jul 91 23:59:59.125 on: midnight falls between two reads.
+    steppedclock = 678758399.125 + 0.25 * k;
+    const std::string stamp = timestamp();
+    EXPECT_TRUE(stamp == "05 Jul 91 23:59:59" || stamp == "06 Jul 91 00:00:00") << stamp;
+  }
+  platform::setclocksource(nullptr);
+}
+
 }  // namespace

@@ -135,11 +135,12 @@ TEST(Startup, ParameterFileOfAnotherVersion) {
 
 TEST(Startup, MissingGamesFileAfterALoadedParameterFile) {
   node n;
-  n.prm.i16(p::task, 12).text(p::sysopname, 60, "   Sam Sysop");
+  n.prm.i16(p::task, 12).text(p::sysopname, 60, "   Sam Sysop").text(p::gamefile, 60, "  node.gam");
   n.dir.write("node.prm", n.prm.bytes);
   n.run({"/Pnode.prm"});
   e2e::image tav = n.prm;
   tav.text(p::sysopname, 60, "Sam Sysop");  // trimmed before the split
+  tav.text(p::gamefile, 60, "node.gam");    // trimmed and stored back when taken
   e2e::image want = loaded(exitbase("Writing to screen", "NODE.PRM"), tav);
   want = withfatal(want, 7, "Cant Find .GAM file => node.gam");
   EXPECT_RECORD(want, n.exitfile("txexit12.$$7"));
