@@ -16,6 +16,7 @@ class LineInput : public callertest::callerfixture {
   void SetUp() override {
     callerfixture::SetUp();
     dorparm.ansi = -1;
+    platform::screenclear();  // what earlier tests left must not scroll the counter away
   }
   std::string result;
   void read(int16_t masked) {
@@ -69,6 +70,7 @@ TEST_F(LineInput, CarrierLossEndsWithFatalTwo) {
 TEST_F(LineInput, IdleCallerIsRemindedOnceThenTimedOut) {
   dorparm.tavernix.reminder = 3;
   dorparm.tavernix.timeout = 6;
+  dorparm.tavernix.snoop = 0;  // the counter is drawn whatever the display switch says
   fastclock::set(12 * 3600 + 0.25, 5);
   read(0);
   finish();
