@@ -27,14 +27,19 @@ const char* const kCrLf = "\r\n";
 
 void mainarea() { setarea("Tavernix Main"); }
 
-// The screen draws on the sysop's terminal unless the caller is on it. Taken
-// again once the caller reader ran: it can make the session local (port 255),
-// and then the terminal is the sysop's after all.
-void startscreen() {
+bool callerownsstdio() {
   const int port = dorparm.tavernix.comport;
-  const bool callerownsstdio =
-      port != kLocalPort && platform::settings().port(port).kind == "stdio";
-  platform::screenstart(callerownsstdio);
+  return port != kLocalPort && platform::settings().port(port).kind == "stdio";
+}
+
+// The screen draws on the sysop's terminal unless the caller is on it. The
+// caller reader may still move the port (a local session gets 255, Opus
+// takes the port from its record), so the drawing starts only once it ran;
+// before that a caller on standard I/O only keeps the start-up text of an
+// early end from being printed to him.
+void startscreen(bool portknown) {
+  if (!portknown && !callerownsstdio()) return;
+  platform::screenstart(callerownsstdio());
 }
 
 void debugswitch() {
@@ -174,7 +179,7 @@ void startup(std::string_view commandtail) {
   screenwrite("        Reading Param File ...  " + fieldrtrim(dorparm.prmfile) + kCrLf);
 
   loadparamfile();
-  startscreen();
+  startscreen(false);
   loadgamesfile();
   mainarea();
 
@@ -184,7 +189,7 @@ void startup(std::string_view commandtail) {
   mainarea();
 
   readcaller();
-  startscreen();
+  startscreen(true);
   mainarea();
 
   choosemenufile();

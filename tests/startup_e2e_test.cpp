@@ -630,3 +630,32 @@ TEST(Startup, LocalCallerWithMinutesBelowZeroGetsAnHour) {
 }
 
 }  // namespace
+
+namespace {
+
+// The parameter file says local, but the Opus record names port 0 for this
+// caller, and port 0 is standard I/O: the terminal is the caller's line, so
+// the sysop's screen must not be drawn on it.
+TEST(Startup, CallerOnStandardIoByTheOpusRecordGetsNoLocalScreen) {
+  node n;
+  n.prm.i16(p::bbstype, 1).i16(p::comport, 255).i32(p::mintime, 0);
+  n.dir.write("lastus01.dat", opususer().bytes);
+  e2e::terminal t;
+  e2e::runoptions o = onterminal(n, t, {"/Pnode.prm"});
+  o.ini = "[ports]\n0 = stdio\n";
+  o.faketime = "@2024-07-05 14:22:09";
+  e2e::child c("tavernix", o);
+  for (int i = 0; i < 50 && t.shown().find("Your Selection ?") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  t.type("a\r");
+  EXPECT_TRUE(e2e::endednormally(c.wait()));
+  n.exitfile("txexit1.A");
+  const std::string seen = t.shown();
+  EXPECT_NE(seen.find("\f\r\nTavernix V 1.00 10th Jul 91"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("Loading Door A name"), std::string::npos) << seen;
+  // Nothing of the sysop's side: no full-screen drawing, no start-up lines.
+  EXPECT_EQ(seen.find("\x1b[?1049h"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("Reading Param File"), std::string::npos) << seen;
+}
+
+}  // namespace
