@@ -659,3 +659,45 @@ TEST(Startup, CallerOnStandardIoByTheOpusRecordGetsNoLocalScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The loading line is CR, the message and blanks up to the caller's width;
+// a message that leaves fewer than two columns free raises the width to 75,
+// which the exit file keeps. The caller here has 40 columns.
+TEST(Startup, LoadingMessageAndTheCallersWidth) {
+  struct tc {
+    std::size_t length;
+    int width;
+  } cases[] = {{38, 40}, {39, 75}, {60, 75}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.length);
+    const std::string text(k.length, 'L');
+    node n;
+    n.prm.i16(p::bbstype, 1).i16(p::comport, 0).i32(p::mintime, 0);
+    n.dir.write("lastus01.dat", opususer().raw(172, std::string(1, '\x28')).bytes);
+    // Blanks around the message are not part of it.
+    const std::string field = (k.length < 60 ? " " : "") + text;
+    n.doors = {e2e::door("A", "Door A name", 17).text(g::loading, 60, field)};
+    n.write();
+    e2e::socketcaller caller(3);
+    e2e::runoptions o;
+    o.cwd = n.dir.path();
+    o.args = {"/Pnode.prm"};
+    o.ini = "[ports]\n0 = socket 3 raw\n";
+    o.caller = &caller;
+    o.faketime = "@2024-07-05 14:22:09";
+    e2e::child c("tavernix", o);
+    std::string got;
+    EXPECT_TRUE(caller.receiveuntil("Your Selection ?", got)) << got;
+    caller.send("a\r");
+    const std::string line = "\r" + text + std::string(k.width - k.length, ' ') + "\r\n";
+    EXPECT_TRUE(caller.receiveuntil(line, got)) << got;
+    EXPECT_TRUE(e2e::endednormally(c.wait()));
+    e2e::image rec(length);
+    rec.bytes = n.exitfile("txexit1.A");
+    EXPECT_EQ(rec.geti16(x::scrwidth), k.width);
+  }
+}
+
+}  // namespace
