@@ -6,7 +6,7 @@ void visit(R& r, const V& v) {
   v(0, r.name);
   v(30, r.active);
   v(32, r.offline);
-  v(92, r.option);
+  v(kGamOptionOffset, r.option);
   v(95, r.path);
   v(155, r.doortype);
   v(157, r.fossil);

@@ -3,6 +3,7 @@
 #include "common/fields.h"
 
 constexpr std::size_t kGamLength = 293;
+constexpr std::size_t kGamOptionOffset = 92;  // the option letters
 
 struct gamrecord {
   textfield<30> name{};

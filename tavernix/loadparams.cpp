@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <vector>
 
 #include "common/prmrecord.h"
@@ -69,15 +70,16 @@ void loadgamesfile() {
   optionlist.assign(static_cast<std::size_t>(n), std::string());
 
   std::vector<uint8_t> chunk(kGamLength * kRecordsPerRead);
-  gamrecord buffer;
+  textfield<3> option{};
   for (long first = 1; first <= n; first += kRecordsPerRead) {
     const long count = std::min(kRecordsPerRead, n - first + 1);
     std::fill(chunk.begin(), chunk.end(), 0);
     f.readat((first - 1) * static_cast<long>(kGamLength), chunk.data(),
              count * static_cast<long>(kGamLength));
     for (long k = 0; k < count; ++k) {
-      buffer.load(chunk.data() + k * kGamLength);
-      optionlist[static_cast<std::size_t>(first + k - 1)] = upper(trimfield(buffer.option));
+      // Only the option matters here; the chosen record is read again whole.
+      std::memcpy(option.data(), chunk.data() + k * kGamLength + kGamOptionOffset, option.size());
+      optionlist[static_cast<std::size_t>(first + k - 1)] = upper(trimfield(option));
     }
   }
   f.close();
