@@ -1,6 +1,10 @@
 // The DOS console with its ANSI driver: bytes to cell changes.
 #include <algorithm>
 #include <array>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/screen.h"
 #include "platform/screenmodel.h"
@@ -23,13 +27,22 @@ struct consolestate {
   int nparams = 0;      // parameters started so far
   bool privatemode = false;  // "?" or "=" after ESC [ (mode sets)
   bool intermediate = false;
-  // Graphic rendition, turned into the attribute by currentattr().
+  // Graphic rendition, and the attribute currentattr() makes of it.
   uint8_t fg = 7, bg = 0;
   bool bold = false, blink = false, reverse = false, concealed = false;
+  uint8_t attr = 0x07;
   int savedrow = 0, savedcol = 0;
 };
 
 consolestate con;
+
+// The bytes the console acts on; every other byte is a glyph.
+constexpr std::array<bool, 256> controltable() {
+  std::array<bool, 256> t{};
+  for (int c : {0x0D, 0x0A, 0x08, 0x07, 0x09, 0x1B}) t[c] = true;  // CR LF BS BEL TAB ESC
+  return t;
+}
+constexpr std::array<bool, 256> kControl = controltable();
 
 uint8_t currentattr() {
   uint8_t fg = con.fg, bg = con.bg;
@@ -38,37 +51,112 @@ uint8_t currentattr() {
   return static_cast<uint8_t>((con.blink ? 0x80 : 0) | (bg << 4) | (con.bold ? 0x08 : 0) | fg);
 }
 
-void linefeed() {
-  framebuffer& f = frame();
+void linefeed(framebuffer& f) {
   if (f.row < f.rows - 1)
     ++f.row;
   else
-    scrollup(currentattr());
+    scrollup(con.attr);
 }
 
-// A character at the cursor; the cursor wraps after column 80 at once, as
-// the BIOS teletype did.
-void putglyph(uint8_t ch) {
-  framebuffer& f = frame();
-  cellat(f.row, f.col) = cell{ch, currentattr()};
-  if (++f.col >= kScreenCols) {
+// After the last column the cursor wraps at once, as the BIOS teletype did.
+void wrapifend(framebuffer& f) {
+  if (f.col >= kScreenCols) {
     f.col = 0;
-    linefeed();
+    linefeed(f);
   }
 }
 
-void controlorglyph(uint8_t ch) {
-  framebuffer& f = frame();
+// True when one of the eight bytes of w is below n (n at most 128).
+constexpr bool hasbytebelow(uint64_t w, uint8_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  return ((w - kOnes * n) & ~w & (kOnes * 0x80)) != 0;
+}
+
+// Eight glyphs, the bytes of w in memory order, into the cells.
+inline void put8(cell* cells, uint64_t w, uint8_t attr) {
+  static_assert(sizeof(cell) == 2, "a cell is its character byte and its attribute");
+  if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
+    // Each byte to the low half of its own 16 bits, the attribute in the high half.
+    const uint64_t attrs = 0x0100010001000100ull * attr;
+    for (int half = 0; half < 2; ++half) {
+      uint64_t x = (w >> (32 * half)) & 0xFFFFFFFFull;
+      x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+      x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+      x |= attrs;
+      std::memcpy(static_cast<void*>(cells + 4 * half), &x, sizeof x);  // cells copy as bytes
+    }
+  } else {
+    uint8_t bytes[8];
+    std::memcpy(bytes, &w, sizeof w);
+    for (int k = 0; k < 8; ++k) cells[k] = cell{bytes[k], attr};
+  }
+}
+
+// Glyphs from p on, up to the first control byte or the end of the cursor's
+// row; returns where it stopped.
+const char* putglyphs(framebuffer& f, const char* p, const char* end) {
+  const int col = f.col;
+  const int room = static_cast<int>(std::min<std::ptrdiff_t>(end - p, kScreenCols - col));
+  cell* const cells = rowcells(f, f.row) + col;
+  const uint8_t attr = con.attr;
+  // Whole blocks while none of their bytes can be a control byte (all of
+  // those are below 1Ch); then byte by byte.
+  int n = 0;
+#if defined(__SSE2__)
+  const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+  const __m128i highestcontrol = _mm_set1_epi8(0x1B);
+  for (; n + 16 <= room; n += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, highestcontrol), v)) != 0) break;
+    // Byte and attribute in turn: the cells' own layout.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + n), _mm_unpacklo_epi8(v, attrs));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + n + 8), _mm_unpackhi_epi8(v, attrs));
+  }
+#endif
+  for (; n + 8 <= room; n += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + n, sizeof w);
+    if (hasbytebelow(w, 0x1C)) break;
+    put8(cells + n, w, attr);
+  }
+  for (; n < room; ++n) {
+    const auto ch = static_cast<uint8_t>(p[n]);
+    if (kControl[ch]) break;
+    cells[n] = cell{ch, attr};
+  }
+  f.col = col + n;
+  wrapifend(f);
+  return p + n;
+}
+
+// Blanks to the next multiple of 8; 80 is one, so the row's end is too.
+void tabulate(framebuffer& f) {
+  const int upto = (f.col / 8 + 1) * 8;
+  fillcells(rowcells(f, f.row) + f.col, upto - f.col, cell{' ', con.attr});
+  f.col = upto;
+  wrapifend(f);
+}
+
+void controlbyte(framebuffer& f, uint8_t ch) {
   switch (ch) {
     case '\r': f.col = 0; break;
-    case '\n': linefeed(); break;
+    case '\n': linefeed(f); break;
     case '\b': if (f.col > 0) --f.col; break;
     case 0x07: f.beep = true; break;
-    case '\t':
-      do putglyph(' '); while (f.col % 8 != 0);
-      break;
+    case '\t': tabulate(f); break;
     case 0x1B: con.state = parsestate::escape; break;
-    default: putglyph(ch); break;
+    default: break;
+  }
+}
+
+// One byte of text outside the glyph runs.
+void textbyte(framebuffer& f, uint8_t ch) {
+  if (kControl[ch]) {
+    controlbyte(f, ch);
+  } else {
+    rowcells(f, f.row)[f.col] = cell{ch, con.attr};
+    ++f.col;
+    wrapifend(f);
   }
 }
 
@@ -98,10 +186,10 @@ void selectgraphics() {
       con.bg = kAnsiToPc[p - 40];
     }
   }
+  con.attr = currentattr();
 }
 
-void dispatch(uint8_t final) {
-  framebuffer& f = frame();
+void dispatch(framebuffer& f, uint8_t final) {
   if (con.privatemode || con.intermediate) return;  // modes and the like: nothing to show
   switch (final) {
     case 'A': f.row = std::max(f.row - param(0, 1), 0); break;
@@ -116,11 +204,11 @@ void dispatch(uint8_t final) {
     case 'J':
       if (con.nparams > 0 && con.params[0] == 2) {
         for (int row = 0; row < f.rows; ++row)
-          fillrow(row, 0, kScreenCols - 1, cell{' ', currentattr()});
+          fillrow(row, 0, kScreenCols - 1, cell{' ', con.attr});
         f.row = f.col = 0;
       }
       break;
-    case 'K': fillrow(f.row, f.col, kScreenCols - 1, cell{' ', currentattr()}); break;
+    case 'K': fillrow(f.row, f.col, kScreenCols - 1, cell{' ', con.attr}); break;
     case 'm': selectgraphics(); break;
     case 's': con.savedrow = f.row; con.savedcol = f.col; break;
     case 'u':
@@ -140,7 +228,7 @@ void startsequence() {
 }
 
 // One byte of ESC [ ... : parameters, then the final byte.
-void sequencebyte(uint8_t ch) {
+void sequencebyte(framebuffer& f, uint8_t ch) {
   if (ch >= '0' && ch <= '9') {
     if (con.nparams == 0) con.nparams = 1;
     int& p = con.params[con.nparams - 1];
@@ -154,12 +242,40 @@ void sequencebyte(uint8_t ch) {
     con.intermediate = true;
   } else if (ch >= 0x40 && ch <= 0x7E) {
     con.state = parsestate::text;
-    dispatch(ch);
+    dispatch(f, ch);
   } else {
     // Not part of any sequence: drop the sequence, keep the byte.
     con.state = parsestate::text;
-    controlorglyph(ch);
+    textbyte(f, ch);
   }
+}
+
+// The bytes of ESC [ ... from p on, up to the end of the sequence or of the
+// text; returns where it stopped. The parameters are gathered here, every
+// other byte goes to sequencebyte().
+const char* sequencebytes(framebuffer& f, const char* p, const char* end) {
+  int n = con.nparams;
+  int value = n > 0 ? con.params[n - 1] : 0;
+  for (; p < end; ++p) {
+    const auto ch = static_cast<uint8_t>(*p);
+    if (ch >= '0' && ch <= '9') {
+      if (n == 0) n = 1;
+      value = std::min(value * 10 + (ch - '0'), kMaxParamValue);
+    } else if (ch == ';') {
+      if (n == 0) n = 1;
+      if (n < kMaxParams) {  // further ones fold into the last
+        con.params[n - 1] = value;
+        value = con.params[n++];
+      }
+    } else {
+      break;
+    }
+  }
+  con.nparams = n;
+  if (n > 0) con.params[n - 1] = value;
+  if (p == end) return p;
+  sequencebyte(f, static_cast<uint8_t>(*p));
+  return p + 1;
 }
 
 }  // namespace
@@ -167,20 +283,29 @@ void sequencebyte(uint8_t ch) {
 void consolereset() { con = consolestate{}; }
 
 void consoleout(std::string_view bytes) {
-  for (char c : bytes) {
-    const auto ch = static_cast<uint8_t>(c);
-    switch (con.state) {
-      case parsestate::text: controlorglyph(ch); break;
-      case parsestate::escape:
-        if (ch == '[') {
-          startsequence();
-        } else {
-          con.state = parsestate::text;
-          controlorglyph(ch);
-        }
-        break;
-      case parsestate::sequence: sequencebyte(ch); break;
+  framebuffer& f = frame();
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
+    if (con.state == parsestate::sequence) {
+      p = sequencebytes(f, p, end);
+      continue;
     }
+    const auto ch = static_cast<uint8_t>(*p);
+    if (con.state == parsestate::escape) {
+      if (ch == '[') {
+        startsequence();
+      } else {
+        con.state = parsestate::text;
+        textbyte(f, ch);
+      }
+    } else if (!kControl[ch]) {
+      p = putglyphs(f, p, end);
+      continue;
+    } else {
+      controlbyte(f, ch);
+    }
+    ++p;
   }
 }
 

@@ -70,6 +70,26 @@ TEST_F(ConsoleTest, WrapsAtColumnEightyAndScrollsAtTheBottom) {
   EXPECT_EQ(cursor(), std::make_pair(24, 0));
 }
 
+TEST_F(ConsoleTest, EveryEditAfterScrollingLandsOnTheShownRow) {
+  for (int i = 1; i <= 30; ++i) consoleout("line " + std::to_string(i) + "\r\n");
+  EXPECT_EQ(text(1), "line 7");
+  EXPECT_EQ(text(24), "line 30");
+  consoleout("\x1b[3;6H\x1b[Kx\ty");
+  EXPECT_EQ(text(3), "line x  y");
+  videowrite("V", 5, 1, 0x1F);
+  EXPECT_EQ(text(5), "Vine 11");
+  EXPECT_EQ(screencell(5, 1).attr, 0x1F);
+  consoleout("\x1b[25;1H" + std::string(80, 'z') + "w");  // wraps and scrolls again
+  EXPECT_EQ(text(1), "line 8");
+  EXPECT_EQ(row(24), std::string(80, 'z'));
+  EXPECT_EQ(text(25), "w");
+  consoleout("\x1b[44m\x1b[2J");
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(text(r), "") << r;
+  EXPECT_EQ(screencell(25, 80).attr, 0x17);
+  consoleout("top");
+  EXPECT_EQ(text(1), "top");
+}
+
 TEST_F(ConsoleTest, CursorMovesClampAndDefault) {
   struct movecase {
     const char* seq;

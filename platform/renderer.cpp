@@ -151,9 +151,10 @@ void rendererflush() {
   if (!rs.drawnvalid) erase();
   const int cols = COLS < kScreenCols ? COLS : kScreenCols;
   for (int row = offset; row < f.rows; ++row) {
+    const cell* const cells = rowcells(f, row);
     for (int col = 0; col < cols; ++col) {
       const size_t i = static_cast<size_t>(row) * kScreenCols + col;
-      const cell c = f.cells[i];
+      const cell c = cells[col];
       if (rs.drawnvalid && rs.drawn[i].ch == c.ch && rs.drawn[i].attr == c.attr) continue;
       drawcell(row - offset, col, c);
       rs.drawn[i] = c;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <curses.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -170,6 +171,36 @@ TEST(Renderer, DrawsCellsAndReadsKeysOnATerminal) {
   const size_t end = screen.rfind("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 early");
   ASSERT_NE(end, std::string::npos);
   EXPECT_NE(screen.find("caf\xC3\xA9 \xE2\x96\x88\xE2\x96\x92 \xE2\x98\xBA", end), std::string::npos);
+}
+
+TEST(Renderer, DrawsScrolledRowsInTheirPlaces) {
+  ptychild c = startonpty("xterm", [](int) {
+    screenstart(false);
+    if (screenheadless()) return std::string("headless");
+    // Flushes between the scrolls, so the drawn frame is compared across them.
+    for (int i = 1; i <= 45; ++i) {
+      consoleout("row " + std::to_string(i) + "\r\n");
+      if (i % 7 == 0) screenflush();
+    }
+    screenflush();
+    // What ncurses now holds for the terminal, row by row.
+    std::string shown;
+    for (int row = 0; row < screenrows(); ++row) {
+      char text[81] = {};
+      mvinnstr(row, 0, text, 80);
+      std::string t = text;
+      t.erase(t.find_last_not_of(' ') + 1);
+      shown += t + "|";
+    }
+    return shown;
+  });
+  ASSERT_GT(c.pid, 0);
+  std::string report;
+  drive(c, "", report, true);
+  // 30 rows: 16 scrolls put row 17 at the top; the bottom row is blank.
+  std::string expected;
+  for (int i = 17; i <= 45; ++i) expected += "row " + std::to_string(i) + "|";
+  EXPECT_EQ(report, expected + "|\n");
 }
 
 TEST(Renderer, NeverStartedPrintsTheTextSoFar) {

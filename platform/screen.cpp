@@ -42,18 +42,20 @@ framebuffer& frame() {
   return thescreen;
 }
 
-cell& cellat(int row, int col) { return frame().cells[row * kScreenCols + col]; }
+cell& cellat(int row, int col) { return rowcells(frame(), row)[col]; }
 
 void fillrow(int row, int col0, int col1, cell c) {
-  for (int col = std::max(col0, 0); col <= std::min(col1, kScreenCols - 1); ++col)
-    cellat(row, col) = c;
+  col0 = std::max(col0, 0);
+  col1 = std::min(col1, kScreenCols - 1);
+  if (col0 > col1) return;
+  fillcells(rowcells(frame(), row) + col0, col1 - col0 + 1, c);
 }
 
 void scrollup(uint8_t attr) {
   framebuffer& f = frame();
-  std::copy(f.cells.begin() + kScreenCols, f.cells.begin() + f.rows * kScreenCols,
-            f.cells.begin());
-  fillrow(f.rows - 1, 0, kScreenCols - 1, cell{' ', attr});
+  cell* const oldtop = rowcells(f, 0);
+  if (++f.top == f.rows) f.top = 0;
+  fillcells(oldtop, kScreenCols, cell{' ', attr});  // now the bottom row
 }
 
 std::string screentranscript(int upto, bool cursorend) {
@@ -115,7 +117,7 @@ std::string screenrowtext(int row) {
 
 void screenclear() {
   framebuffer& f = frame();
-  for (int row = 0; row < f.rows; ++row) fillrow(row, 0, kScreenCols - 1, cell{' ', 0x07});
+  fillcells(f.cells.data(), f.rows * kScreenCols, cell{' ', 0x07});
   f.row = 0;
   f.col = 0;
 }

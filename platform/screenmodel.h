@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/screen.h"
 
@@ -12,12 +13,35 @@ constexpr int kScreenCols = 80;
 constexpr int kScreenMinRows = 25;
 constexpr int kScreenMaxRows = 50;
 
+// The rows form a ring, so a scroll moves where the top row is instead of
+// every cell: screen row r is stored as row (top + r) mod rows of cells.
 struct framebuffer {
   int rows = 0;  // 0 until first use
   std::array<cell, kScreenCols * kScreenMaxRows> cells{};
+  int top = 0;           // where screen row 0 is stored
   int row = 0, col = 0;  // cursor, from 0
   bool beep = false;     // a BEL was written, not yet sounded
 };
+
+// The 80 cells of a screen row (from 0, in range).
+inline cell* rowcells(framebuffer& f, int row) {
+  int stored = f.top + row;
+  if (stored >= f.rows) stored -= f.rows;
+  return &f.cells[static_cast<size_t>(stored) * kScreenCols];
+}
+inline const cell* rowcells(const framebuffer& f, int row) {
+  return rowcells(const_cast<framebuffer&>(f), row);
+}
+
+// n cells from cells on set to c, four at a time.
+inline void fillcells(cell* cells, int n, cell c) {
+  const cell four[4] = {c, c, c, c};
+  uint64_t pattern;
+  std::memcpy(&pattern, four, sizeof pattern);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) std::memcpy(static_cast<void*>(cells + i), &pattern, sizeof pattern);
+  for (; i < n; ++i) cells[i] = c;
+}
 
 // The one frame buffer, its rows fixed on first use.
 framebuffer& frame();
