@@ -33,13 +33,16 @@ inline const cell* rowcells(const framebuffer& f, int row) {
   return rowcells(const_cast<framebuffer&>(f), row);
 }
 
-// n cells from cells on set to c, four at a time.
+// n cells from cells on set to c, eight at a time.
 inline void fillcells(cell* cells, int n, cell c) {
-  const cell four[4] = {c, c, c, c};
-  uint64_t pattern;
-  std::memcpy(&pattern, four, sizeof pattern);
+  uint16_t one;
+  std::memcpy(&one, &c, sizeof one);
+  const uint64_t four = 0x0001000100010001ull * one;  // the same in either byte order
   int i = 0;
-  for (; i + 4 <= n; i += 4) std::memcpy(static_cast<void*>(cells + i), &pattern, sizeof pattern);
+  for (; i + 8 <= n; i += 8) {
+    std::memcpy(static_cast<void*>(cells + i), &four, sizeof four);
+    std::memcpy(static_cast<void*>(cells + i + 4), &four, sizeof four);
+  }
   for (; i < n; ++i) cells[i] = c;
 }
 
