@@ -523,6 +523,7 @@ runresult child::wait() {
 struct terminal::state {
   mutable std::mutex lock;
   std::string shown;
+  std::chrono::steady_clock::time_point lastread = std::chrono::steady_clock::now();
   std::atomic<bool> stop{false};
   std::thread reader;
 };
@@ -548,6 +549,7 @@ terminal::terminal() : state_(new state) {
         if (n > 0) {
           std::lock_guard<std::mutex> g(state_->lock);
           state_->shown.append(buf, static_cast<std::size_t>(n));
+          state_->lastread = std::chrono::steady_clock::now();
           continue;
         }
       }
@@ -578,8 +580,21 @@ void terminal::type(std::string_view keys) {
 }
 
 std::string terminal::shown() const {
-  std::lock_guard<std::mutex> g(state_->lock);
-  return state_->shown;
+  // What a program wrote just before it ended may still be on its way to the
+  // reader: wait for a quiet moment (bounded) before taking the picture.
+  using namespace std::chrono;
+  const auto deadline = steady_clock::now() + seconds(2);
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> g(state_->lock);
+      pollfd p{master_, POLLIN, 0};
+      const bool pending = ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+      if ((!pending && steady_clock::now() - state_->lastread > milliseconds(60)) ||
+          steady_clock::now() > deadline)
+        return state_->shown;
+    }
+    std::this_thread::sleep_for(milliseconds(10));
+  }
 }
 
 std::string lastpicture(const std::string& shown) {
