@@ -1,7 +1,10 @@
 #include "tavernix/renderline.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -29,6 +32,52 @@ constexpr std::array<bool, 256> controltable() {
   return t;
 }
 constexpr std::array<bool, 256> kControl = controltable();
+
+// The end of the run of ordinary bytes from `at`: the next control byte or the
+// end of the text. Every control byte is below 1Ah, so eight bytes at a time
+// are passed over while none of them is.
+std::size_t runend(std::string_view s, std::size_t at) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  while (at + 8 <= s.size()) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + at, 8);
+    if (((w - kOnes * 0x1A) & ~w & kHighs) != 0) {
+      for (std::size_t k = 0; k < 8; ++k)
+        if (kControl[static_cast<unsigned char>(s[at + k])]) return at + k;
+    }
+    at += 8;
+  }
+  while (at < s.size() && !kControl[static_cast<unsigned char>(s[at])]) ++at;
+  return at;
+}
+
+// A text being built: its storage is kept from line to line and grows only
+// for a longer line, so adding is a copy without a call into the library.
+struct textbuf {
+  std::string store;
+  std::size_t used = 0;
+
+  char* room(std::size_t n) {
+    if (store.size() - used < n) store.resize(std::max(2 * store.size(), used + n));
+    char* p = &store[used];
+    used += n;
+    return p;
+  }
+  void add(std::string_view s) {
+    if (!s.empty()) std::memcpy(room(s.size()), s.data(), s.size());
+  }
+  void add(char c) { *room(1) = c; }
+  void fill(std::size_t n, char c) {
+    if (n != 0) std::memset(room(n), c, n);
+  }
+  std::string_view text() const { return std::string_view(store.data(), used); }
+  void clear() { used = 0; }
+  // One huge line should not hold its memory for the rest of the session.
+  void release(std::size_t keep) {
+    if (store.size() > keep) std::string().swap(store);
+  }
+};
 
 const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -104,19 +153,33 @@ int privilegevalue(char letter) {
 struct renderstate {
   std::string_view line;
   std::size_t i = 0;  // index of the byte being handled (from 0)
-  std::string& screen;
-  std::string& modem;
+  textbuf& screen;
+  textbuf& modem;
   bool linestop = false;
+  char form = 0;  // the caller's terminal form as videopick chose it: 0 until asked
 
   bool has(std::size_t k) const { return i + k < line.size(); }
   unsigned char at(std::size_t k) const { return static_cast<unsigned char>(line[i + k]); }
   void both(std::string_view s) {
-    screen += s;
-    modem += s;
+    screen.add(s);
+    modem.add(s);
   }
   void both(char c) {
-    screen += c;
-    modem += c;
+    screen.add(c);
+    modem.add(c);
+  }
+  // The caller's form of a command, the terminal settings read once a line.
+  std::string_view pick(std::string_view tty, std::string_view ansi, std::string_view avatar) {
+    if (form == 0) {
+      const std::string f = videopick("t", "a", "v");
+      form = f.empty() ? '-' : f[0];
+    }
+    switch (form) {
+      case 't': return tty;
+      case 'a': return ansi;
+      case 'v': return avatar;
+      default: return {};
+    }
   }
 };
 
@@ -139,8 +202,8 @@ std::size_t callerdata(renderstate& r) {
     case 'C': {
       // The caller sees the password; the sysop's screen gets one dot a letter.
       const std::string pw = fieldtrim(dorparm.userpassword);
-      r.screen += std::string(pw.size(), '.');
-      r.modem += pw;
+      r.screen.fill(pw.size(), '.');
+      r.modem.add(pw);
       break;
     }
     case 'D': r.both(fieldtrim(dorparm.dataphone)); break;
@@ -209,7 +272,7 @@ std::size_t privilegecondition(renderstate& r) {
   return 3;
 }
 
-// The ANSI form of a colour command, made once per attribute.
+// The ANSI and AVATAR forms of a colour command, made once per attribute.
 const std::string& colourcode(int attribute) {
   static const std::array<std::string, 256> codes = [] {
     std::array<std::string, 256> t;
@@ -225,11 +288,23 @@ const std::string& colourcode(int attribute) {
   return codes[static_cast<std::size_t>(attribute & 0xFF)];
 }
 
+const std::string& avatarcolour(int attribute) {
+  static const std::array<std::string, 256> codes = [] {
+    std::array<std::string, 256> t;
+    for (int a = 0; a < 256; ++a)
+      t[static_cast<std::size_t>(a)] =
+          std::string("\x16\x01", 2) + static_cast<char>(attrtoansi(a).attribute);
+    return t;
+  }();
+  return codes[static_cast<std::size_t>(attribute & 0xFF)];
+}
+
 // Table V.
 std::size_t avatarcommand(renderstate& r) {
   if (!r.has(1)) return 1;
   const unsigned char cmd = r.at(1);
-  std::string ansi, tty, avatar;
+  std::string_view ansi, tty, avatar;
+  std::string blanks, position, avatarposition;
   std::size_t used = 2;
   switch (cmd) {
     case 0x01: {
@@ -237,9 +312,8 @@ std::size_t avatarcommand(renderstate& r) {
       if (r.has(k) && r.at(k) == 0x10) ++k;
       if (!r.has(k)) return k;  // the attribute is missing
       const int attr = r.at(k);
-      r.screen += colourcode(attr);
-      r.modem += videopick("", colourcode(attr),
-                           std::string("\x16\x01", 2) + static_cast<char>(attrtoansi(attr).attribute));
+      r.screen.add(colourcode(attr));
+      r.modem.add(r.pick("", colourcode(attr), avatarcolour(attr)));
       return k + 1;
     }
     case 0x02: ansi = "\x1b[5m"; avatar = "\x16\x02"; break;
@@ -251,14 +325,17 @@ std::size_t avatarcommand(renderstate& r) {
       ansi = "\x1b[K";
       avatar = "\x16\x07";
       // As many blanks as bytes follow the command byte.
-      tty = std::string(r.line.size() - r.i - 2, ' ');
+      blanks.assign(r.line.size() - r.i - 2, ' ');
+      tty = blanks;
       break;
     }
     case 0x08: {
       if (!r.has(3)) return r.line.size() - r.i;
       const unsigned char row = r.at(2), col = r.at(3);
-      ansi = std::string(1, kEsc) + "[" + inttext(row) + ";" + inttext(col) + "f";
-      avatar = std::string("\x16\x08", 2) + static_cast<char>(row) + static_cast<char>(col);
+      position = std::string(1, kEsc) + "[" + inttext(row) + ";" + inttext(col) + "f";
+      avatarposition = std::string("\x16\x08", 2) + static_cast<char>(row) + static_cast<char>(col);
+      ansi = position;
+      avatar = avatarposition;
       used = 4;
       break;
     }
@@ -266,8 +343,8 @@ std::size_t avatarcommand(renderstate& r) {
       r.both(static_cast<char>(cmd));
       return 2;
   }
-  r.screen += ansi;
-  r.modem += videopick(tty, ansi, avatar);
+  r.screen.add(ansi);
+  r.modem.add(r.pick(tty, ansi, avatar));
   return used;
 }
 
@@ -275,8 +352,8 @@ std::size_t repeatcode(renderstate& r) {
   if (!r.has(2)) return r.line.size() - r.i;
   const char c = static_cast<char>(r.at(1));
   const std::size_t count = r.at(2);
-  r.screen.append(count, c);
-  r.modem.append(count, c);
+  r.screen.fill(count, c);
+  r.modem.fill(count, c);
   return 3;
 }
 
@@ -301,16 +378,15 @@ void renderline(std::string_view line, int16_t& stopflag) {
   stopflag = 0;
   // The two texts start empty on every line; their storage is kept, so a
   // menu file costs no allocation per line.
-  static std::string screen, modem;
-  screen.clear();
+  static textbuf screen, modem;
+  screen.clear();  // also after a line that ended the program part-way
   modem.clear();
   renderstate r{line, 0, screen, modem};
 
   while (r.i < line.size()) {
     const unsigned char c = r.at(0);
     if (!kControl[c]) {
-      std::size_t end = r.i + 1;
-      while (end < line.size() && !kControl[static_cast<unsigned char>(line[end])]) ++end;
+      const std::size_t end = runend(line, r.i + 1);
       r.both(line.substr(r.i, end - r.i));
       r.i = end;
       continue;
@@ -320,13 +396,13 @@ void renderline(std::string_view line, int16_t& stopflag) {
       case 0x01: pauseforenter(); break;
       case 0x06: used = callerdata(r); break;
       case 0x09:
-        r.screen += '\t';
-        if (dorparm.tabs != 0) r.modem += '\t';
-        else r.modem.append(8, ' ');
+        r.screen.add('\t');
+        if (dorparm.tabs != 0) r.modem.add('\t');
+        else r.modem.fill(8, ' ');
         break;
       case 0x0B: used = systemdata(r); break;
       case 0x0C:
-        r.modem += '\f';
+        r.modem.add('\f');
         platform::screenclear();
         break;
       case 0x0F:
@@ -345,10 +421,9 @@ void renderline(std::string_view line, int16_t& stopflag) {
     if (r.linestop || stopflag != 0) break;
   }
 
-  screenwrite(r.screen);
-  modemsend(r.modem);
-  // One huge line should not hold its memory for the rest of the session.
+  screenwrite(screen.text());
+  modemsend(modem.text());
   constexpr std::size_t kKeep = 1 << 20;
-  if (screen.capacity() > kKeep) std::string().swap(screen);
-  if (modem.capacity() > kKeep) std::string().swap(modem);
+  screen.release(kKeep);
+  modem.release(kKeep);
 }
