@@ -36,14 +36,18 @@ void showmenufile(int16_t& stopflag) {
   debugline("Showing File " + name);
 
   std::string chunk(static_cast<std::size_t>(kChunk), '\0');
-  std::string line;
-  auto render = [&](std::string& text) {
-    if (!text.empty() && text.back() == '\r') text.pop_back();
+  std::string line;  // a line that runs across chunks, or ends in LF alone
+  auto render = [&](std::string_view text) {
     checkcarrier();
-    text += kCrLf;
     renderline(text, stopflag);
-    text.clear();
     return stopflag == 0;
+  };
+  auto renderheld = [&]() {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line += kCrLf;
+    const bool more = render(line);
+    line.clear();
+    return more;
   };
   long at = 0;
   for (;;) {
@@ -57,12 +61,17 @@ void showmenufile(int16_t& stopflag) {
         line.append(data);
         break;
       }
-      line.append(data.substr(0, lf));
+      // A whole line with its CR LF is rendered where it lies in the chunk.
+      if (line.empty() && lf > 0 && data[lf - 1] == '\r') {
+        if (!render(data.substr(0, lf + 1))) return;
+      } else {
+        line.append(data.substr(0, lf));
+        if (!renderheld()) return;
+      }
       data.remove_prefix(lf + 1);
-      if (!render(line)) return;
     }
   }
-  if (!line.empty()) render(line);
+  if (!line.empty()) renderheld();
 }
 
 // One pass; returns to start the next one.

@@ -300,52 +300,49 @@ const std::string& avatarcolour(int attribute) {
 }
 
 // Table V.
+// A command the screen gets in ANSI form and the caller in the form of the
+// caller's terminal.
+void avatarform(renderstate& r, std::string_view tty, std::string_view ansi,
+                std::string_view avatar) {
+  r.screen.add(ansi);
+  r.modem.add(r.pick(tty, ansi, avatar));
+}
+
 std::size_t avatarcommand(renderstate& r) {
   if (!r.has(1)) return 1;
   const unsigned char cmd = r.at(1);
-  std::string_view ansi, tty, avatar;
-  std::string blanks, position, avatarposition;
-  std::size_t used = 2;
   switch (cmd) {
     case 0x01: {
       std::size_t k = 2;
       if (r.has(k) && r.at(k) == 0x10) ++k;
       if (!r.has(k)) return k;  // the attribute is missing
       const int attr = r.at(k);
-      r.screen.add(colourcode(attr));
-      r.modem.add(r.pick("", colourcode(attr), avatarcolour(attr)));
+      avatarform(r, "", colourcode(attr), avatarcolour(attr));
       return k + 1;
     }
-    case 0x02: ansi = "\x1b[5m"; avatar = "\x16\x02"; break;
-    case 0x03: ansi = "\x1b[1A"; avatar = "\x16\x03"; break;
-    case 0x04: ansi = "\x1b[1B"; tty = "\n"; avatar = "\x16\x04"; break;
-    case 0x05: ansi = "\x1b[1D"; tty = "\b"; avatar = "\x16\x05"; break;
-    case 0x06: ansi = "\x1b[1C"; tty = " "; avatar = "\x16\x06"; break;
+    case 0x02: avatarform(r, "", "\x1b[5m", "\x16\x02"); return 2;
+    case 0x03: avatarform(r, "", "\x1b[1A", "\x16\x03"); return 2;
+    case 0x04: avatarform(r, "\n", "\x1b[1B", "\x16\x04"); return 2;
+    case 0x05: avatarform(r, "\b", "\x1b[1D", "\x16\x05"); return 2;
+    case 0x06: avatarform(r, " ", "\x1b[1C", "\x16\x06"); return 2;
     case 0x07: {
-      ansi = "\x1b[K";
-      avatar = "\x16\x07";
       // As many blanks as bytes follow the command byte.
-      blanks.assign(r.line.size() - r.i - 2, ' ');
-      tty = blanks;
-      break;
+      const std::string blanks(r.line.size() - r.i - 2, ' ');
+      avatarform(r, blanks, "\x1b[K", "\x16\x07");
+      return 2;
     }
     case 0x08: {
       if (!r.has(3)) return r.line.size() - r.i;
       const unsigned char row = r.at(2), col = r.at(3);
-      position = std::string(1, kEsc) + "[" + inttext(row) + ";" + inttext(col) + "f";
-      avatarposition = std::string("\x16\x08", 2) + static_cast<char>(row) + static_cast<char>(col);
-      ansi = position;
-      avatar = avatarposition;
-      used = 4;
-      break;
+      avatarform(r, "",
+                 std::string(1, kEsc) + "[" + inttext(row) + ";" + inttext(col) + "f",
+                 std::string("\x16\x08", 2) + static_cast<char>(row) + static_cast<char>(col));
+      return 4;
     }
     default:
       r.both(static_cast<char>(cmd));
       return 2;
   }
-  r.screen.add(ansi);
-  r.modem.add(r.pick(tty, ansi, avatar));
-  return used;
 }
 
 std::size_t repeatcode(renderstate& r) {
