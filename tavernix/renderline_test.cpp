@@ -102,6 +102,22 @@ TEST_F(RenderLine, CodesGiveTheSameModemTextForEveryTerminal) {
   }
 }
 
+// Runs of ordinary bytes are passed over in words: a code at any place in a
+// word, after any ordinary byte (also those below 20h), still acts.
+TEST_F(RenderLine, CodesActWhereverTheyFallInARun) {
+  const std::string high = "aZ \x1b\x7f\x80\xfe\xff";
+  const std::string low = b("\x00\r\n\x1a\x1f\x02\x05\x18", 8);
+  for (const std::string& ordinary : {high, high + low}) {
+    for (std::size_t before = 0; before < 20; ++before) {
+      std::string run;
+      for (std::size_t k = 0; k < before; ++k) run += ordinary[(k * 7 + before) % ordinary.size()];
+      const std::string tail = ordinary.substr(before % ordinary.size());
+      EXPECT_EQ(modem(run + "\x0f\x06" + tail), run + "\x06" + tail) << before;
+      EXPECT_EQ(modem(run + "\x19-\x03" + tail + "\x06W"), run + "---" + tail + "John") << before;
+    }
+  }
+}
+
 TEST_F(RenderLine, AvatarCommandsTakeTheCallersForm) {
   const std::string esc = "\x1b";
   struct row {
