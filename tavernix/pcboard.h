@@ -29,6 +29,10 @@ std::string datplaceholder();
 // The last decimal digit of n, as text ("6" for 256).
 std::string lastdigit(int32_t n);
 
+// A 128-byte PCBOARD.SYS record with positions 1 to 72, which 11.8a and 12.1
+// share; each version overlays its own fields from position 73 on.
+pcbrecord pcbsys118head(const dorparmrecord& dp);
+
 // Items 1 to 93 of line 2 of PCBOARD.DAT 11.8a, which 12.1 repeats, and the
 // line made of items joined by commas.
 std::vector<std::string> pcbdatitems(const dorparmrecord& dp);

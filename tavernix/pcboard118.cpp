@@ -9,9 +9,8 @@
 #include "tavernix/pcboard.h"
 #include "tavernix/pcbrecord.h"
 
-namespace {
-
-void pcbsys118(const dorparmrecord& dp, const std::string& path) {
+// Positions 1 to 72 of PCBOARD.SYS, shared with version 12.1.
+pcbrecord pcbsys118head(const dorparmrecord& dp) {
   pcbrecord rec = blankrecord(128);
   overlaytext(rec, 1, 2, "-1");
   overlaytext(rec, 3, 2, " 0");
@@ -19,10 +18,17 @@ void pcbsys118(const dorparmrecord& dp, const std::string& path) {
   overlaytext(rec, 7, 2, " 0");
   overlaytext(rec, 11, 4, ratetextfour(dp));
   overlaytext(rec, 15, 27, fieldtext(dp.username).substr(0, 25) + "  ");
-  overlaytext(rec, 42, 15, fieldrtrim(dp.firstname));
+  overlaytext(rec, 42, 15, fieldtext(dp.firstname));
   overlaytext(rec, 57, 2, dp.ansi == -1 ? "-1" : " 0");
   overlaytext(rec, 59, 12, fieldtext(dp.userpassword));
   overlayint(rec, 71, 2);
+  return rec;
+}
+
+namespace {
+
+void pcbsys118(const dorparmrecord& dp, const std::string& path) {
+  pcbrecord rec = pcbsys118head(dp);
   const double logon = logonseconds();
   overlaysingle(rec, 73, logon);
   overlayint(rec, 77, dp.timeleft);

@@ -12,17 +12,7 @@
 namespace {
 
 void pcbsys121(const dorparmrecord& dp, const std::string& path) {
-  pcbrecord rec = blankrecord(128);
-  overlaytext(rec, 1, 2, "-1");
-  overlaytext(rec, 3, 2, " 0");
-  overlaytext(rec, 5, 2, " 0");
-  overlaytext(rec, 7, 2, " 0");
-  overlaytext(rec, 11, 4, ratetextfour(dp));
-  overlaytext(rec, 15, 27, fieldtext(dp.username).substr(0, 25) + "  ");
-  overlaytext(rec, 42, 15, fieldtext(dp.firstname));
-  overlaytext(rec, 57, 2, dp.ansi == -1 ? "-1" : " 0");
-  overlaytext(rec, 59, 12, fieldtext(dp.userpassword));
-  overlayint(rec, 71, 2);
+  pcbrecord rec = pcbsys118head(dp);  // positions 1 to 72 as in 11.8a
   const double logon = logonseconds();
   overlaysingle(rec, 73, logon);
   overlaysingle(rec, 77, secondsleft(dp));
