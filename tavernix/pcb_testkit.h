@@ -41,6 +41,31 @@ inline std::string repeat(const std::string& s, int n) {
   return out;
 }
 
+// Logon seconds at 10:00:00: 36000 - 300 = 35700, as an MBF single.
+inline const std::string kLogon35700("\x00\x74\x0B\x90", 4);
+
+// PCBOARD.SYS positions 1 to 72 of the default caller, which versions 11.8a
+// and 12.1 lay out alike.
+inline std::vector<row> sysheadrows() {
+  return {{1, "-1"},
+          {3, " 0"},
+          {5, " 0"},
+          {7, " 0"},
+          {11, "2400"},
+          {15, "JOHN DOE"},
+          {42, "JOHN"},
+          {57, "-1"},
+          {59, "SECRET"},
+          {71, words({2})}};
+}
+
+// Items 1 to 93 of line 2 of PCBOARD.DAT 11.8a and 12.1, written out from the
+// table, each with the comma that follows it.
+inline std::string datitems(const std::string& com, const std::string& rate) {
+  return "Created by Tavernix,MULBERRY," + repeat("Z,", 18) + "USERS," + repeat("Z,", 13) +
+         ".\\," + repeat("Z,", 7) + com + "," + rate + "," + repeat("Z,", 49);
+}
+
 // A record of blanks with the rows laid over it.
 inline std::string record(std::size_t length, const std::vector<row>& rows) {
   std::string r(length, ' ');
@@ -95,6 +120,15 @@ class PcbTest : public dropkit::DropFileTest {
   void clockat(int hour, int minute, int second, double fraction = 0) {
     dropkit::setclock(1991, 12, 31, hour, minute, second);
     dropkit::fixedclock() += fraction;
+  }
+};
+
+// The 11.8a and 12.1 tests: the clock at 10:00:00.
+class PcbAtTenTest : public PcbTest {
+ protected:
+  void SetUp() override {
+    PcbTest::SetUp();
+    clockat(10, 0, 0);
   }
 };
 

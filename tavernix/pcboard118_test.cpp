@@ -9,35 +9,24 @@ using pcbkit::repeat;
 using pcbkit::row;
 using pcbkit::words;
 
-// Logon seconds at 10:00:00: 36000 - 300 = 35700.
-const std::string kLogon35700("\x00\x74\x0B\x90", 4);
-
 std::vector<row> sysrows() {
-  return {{1, "-1"},
-          {3, " 0"},
-          {5, " 0"},
-          {7, " 0"},
-          {11, "2400"},
-          {15, "JOHN DOE"},
-          {42, "JOHN"},
-          {57, "-1"},
-          {59, "SECRET"},
-          {71, words({2})},
-          {73, kLogon35700},
-          {77, words({30})},
-          {81, kLogon35700},
-          {85, "10:00"},
-          {90, words({5})},
-          {96, words({-1, -1, 0, -1, 0, 0, 0, -1, -1})},
-          {114, words({3})},
-          {116, std::string("\x00\x00\x7A\x89", 4)},
-          {120, words({0})}};
+  std::vector<row> rows = pcbkit::sysheadrows();
+  rows.insert(rows.end(),
+              {{73, pcbkit::kLogon35700},
+               {77, words({30})},
+               {81, pcbkit::kLogon35700},
+               {85, "10:00"},
+               {90, words({5})},
+               {96, words({-1, -1, 0, -1, 0, 0, 0, -1, -1})},
+               {114, words({3})},
+               {116, std::string("\x00\x00\x7A\x89", 4)},
+               {120, words({0})}});
+  return rows;
 }
 
 // Line 2 of PCBOARD.DAT, items written out from the table.
 std::string datline(const std::string& com, const std::string& rate, const std::string& node) {
-  return "Created by Tavernix,MULBERRY," + repeat("Z,", 18) + "USERS," + repeat("Z,", 13) +
-         ".\\," + repeat("Z,", 7) + com + "," + rate + "," + repeat("Z,", 49) + node + ",Zend";
+  return pcbkit::datitems(com, rate) + node + ",Zend";
 }
 
 std::vector<row> sysopuserrows() {
@@ -58,13 +47,7 @@ std::vector<row> calleruserrows() {
           {152, "0"}};
 }
 
-class Pcb118Test : public pcbkit::PcbTest {
- protected:
-  void SetUp() override {
-    PcbTest::SetUp();
-    clockat(10, 0, 0);
-  }
-};
+using Pcb118Test = pcbkit::PcbAtTenTest;
 
 TEST_F(Pcb118Test, RemoteAnsiCaller) {
   writepcb118(dp);

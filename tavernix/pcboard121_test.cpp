@@ -5,41 +5,30 @@
 namespace {
 
 using pcbkit::recordof;
-using pcbkit::repeat;
 using pcbkit::row;
 using pcbkit::words;
 
-const std::string kLogon35700("\x00\x74\x0B\x90", 4);  // 10:00:00 less 300 seconds
 const std::string kSystemText = "Tavernix project - door menus";
 
 std::vector<row> sysrows() {
-  return {{1, "-1"},
-          {3, " 0"},
-          {5, " 0"},
-          {7, " 0"},
-          {11, "2400"},
-          {15, "JOHN DOE"},
-          {42, "JOHN"},
-          {57, "-1"},
-          {59, "SECRET"},
-          {71, words({2})},
-          {73, kLogon35700},
-          {77, std::string("\x00\x00\x61\x8B", 4)},  // 30 minutes: 1800 seconds
-          {81, kLogon35700},
-          {85, "10:00"},
-          {90, words({5})},
-          {92, words({-1, -1, 0, -1, 0, 0, 0, -1, -1})},
-          {110, words({3})},
-          {112, std::string("\0\0\0\0\0\0\x7A\x89", 8)},
-          {120, words({0})},
-          {126, " 0"},
-          {128, "N"}};
+  std::vector<row> rows = pcbkit::sysheadrows();
+  rows.insert(rows.end(),
+              {{73, pcbkit::kLogon35700},
+               {77, std::string("\x00\x00\x61\x8B", 4)},  // 30 minutes: 1800 seconds
+               {81, pcbkit::kLogon35700},
+               {85, "10:00"},
+               {90, words({5})},
+               {92, words({-1, -1, 0, -1, 0, 0, 0, -1, -1})},
+               {110, words({3})},
+               {112, std::string("\0\0\0\0\0\0\x7A\x89", 8)},
+               {120, words({0})},
+               {126, " 0"},
+               {128, "N"}});
+  return rows;
 }
 
 std::string datline(const std::string& com, const std::string& rate, const std::string& digit) {
-  return "Created by Tavernix,MULBERRY," + repeat("Z,", 18) + "USERS," + repeat("Z,", 13) +
-         ".\\," + repeat("Z,", 7) + com + "," + rate + "," + repeat("Z,", 49) + digit +
-         ",Z,Z,Zend";
+  return pcbkit::datitems(com, rate) + digit + ",Z,Z,Zend";
 }
 
 // The rows both users records share.
@@ -86,13 +75,7 @@ std::vector<row> calleruserrows() {
   return rows;
 }
 
-class Pcb121Test : public pcbkit::PcbTest {
- protected:
-  void SetUp() override {
-    PcbTest::SetUp();
-    clockat(10, 0, 0);
-  }
-};
+using Pcb121Test = pcbkit::PcbAtTenTest;
 
 TEST_F(Pcb121Test, RemoteAnsiCaller) {
   writepcb121(dp);
