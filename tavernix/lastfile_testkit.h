@@ -8,7 +8,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "common/fields.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
+#include "tavernix/clock_testkit.h"
 #include "tavernix/session.h"
 
 namespace readerkit {
@@ -57,29 +57,11 @@ inline std::string pad(const std::string& s, std::size_t n) {
   return t;
 }
 
-// The clock seam takes local time as seconds since the epoch.
-inline double& fixedclock() {
-  static double t = 0;
-  return t;
-}
-inline double readfixedclock() { return fixedclock(); }
-inline double localinstant(int year, int month, int day, int hour, int minute, int second) {
-  const int y = month <= 2 ? year - 1 : year;  // days from civil, 1970-01-01 = 0
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yoe = y - era * 400;
-  const int doy = (153 * ((month + 9) % 12) + 2) / 5 + day - 1;
-  const long long days = static_cast<long long>(era) * 146097 + yoe * 365 + yoe / 4 - yoe / 100 +
-                         doy - 719468;
-  return static_cast<double>(days * 86400 + hour * 3600 + minute * 60 + second);
-}
-inline void setclock(int year, int month, int day, int hour, int minute, int second) {
-  fixedclock() = localinstant(year, month, day, hour, minute, second);
-}
-
-inline std::string readfile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using clockkit::fixedclock;
+using clockkit::localinstant;
+using clockkit::readfile;
+using clockkit::readfixedclock;
+using clockkit::setclock;
 
 // A scratch node: the current directory holds the exit files, "bbs/" is the
 // BBS's system directory (the parameter file names it "BBS\"), debugging on.
