@@ -85,19 +85,8 @@ struct node {
     const e2e::runresult r = program->wait();
     EXPECT_TRUE(e2e::endednormally(r)) << r.err;
   }
-  std::vector<std::string> exitfiles() const {
-    std::vector<std::string> v;
-    for (const auto& n : e2e::listdir(dir.path()))
-      if (n.rfind("txexit", 0) == 0) v.push_back(n);
-    return v;
-  }
-  e2e::image exitrecord(const std::string& name) const {
-    e2e::image r(x::length);
-    r.bytes = e2e::readbytes(dir.file(name));
-    EXPECT_EQ(r.bytes.size(), x::length) << name;
-    r.bytes.resize(x::length);
-    return r;
-  }
+  std::vector<std::string> exitfiles() const { return e2e::exitfiles(dir.path()); }
+  e2e::image exitrecord(const std::string& name) const { return e2e::exitrecord(dir.file(name)); }
 };
 
 std::string field(std::size_t width, const std::string& s) {

@@ -285,6 +285,21 @@ std::string bannerfield() {
   return b;
 }
 
+std::vector<std::string> exitfiles(const std::string& dir) {
+  std::vector<std::string> v;
+  for (const auto& n : listdir(dir))
+    if (n.rfind("txexit", 0) == 0) v.push_back(n);
+  return v;
+}
+
+image exitrecord(const std::string& path) {
+  image r(exitrec::length);
+  r.bytes = readbytes(path);
+  EXPECT_EQ(r.bytes.size(), exitrec::length) << path;
+  r.bytes.resize(exitrec::length);
+  return r;
+}
+
 std::string exitdiff(const std::vector<uint8_t>& want, const std::vector<uint8_t>& got) {
   std::ostringstream out;
   if (want.size() != got.size())

@@ -119,6 +119,12 @@ std::string bannerfield();
 // they are equal.
 std::string exitdiff(const std::vector<uint8_t>& want, const std::vector<uint8_t>& got);
 
+// The exit files in the directory (names starting "txexit"), sorted.
+std::vector<std::string> exitfiles(const std::string& dir);
+// An exit file as a session record image; a file of the wrong length is a
+// test failure, and the image keeps the record's length.
+image exitrecord(const std::string& path);
+
 // ---------------------------------------------------------------- programs
 
 std::string bindir();                    // the build directory with the programs

@@ -82,10 +82,7 @@ struct node {
   }
   // The only exit file in the node, checked by name.
   std::vector<uint8_t> exitfile(const std::string& name) {
-    std::vector<std::string> exits;
-    for (const auto& n : e2e::listdir(dir.path()))
-      if (n.rfind("txexit", 0) == 0) exits.push_back(n);
-    EXPECT_EQ(exits, std::vector<std::string>{name});
+    EXPECT_EQ(e2e::exitfiles(dir.path()), std::vector<std::string>{name});
     return e2e::readbytes(dir.file(name));
   }
 };
@@ -197,9 +194,7 @@ TEST(Startup, RandomBytesEverywhereNeverCrash) {
     n.dir.write("node.prm", im.bytes);
     n.dir.write("node.gam", gam);
     e2e::runresult r = n.run({"/Pnode.prm", "/SA"});
-    int exits = 0;
-    for (const auto& name : e2e::listdir(n.dir.path()))
-      if (name.rfind("txexit", 0) == 0) ++exits;
+    const int exits = static_cast<int>(e2e::exitfiles(n.dir.path()).size());
     // A door picked out of the noise may name a drop file that cannot be
     // written: then the handler reports it instead of an exit file.
     if (exits == 0)
