@@ -147,11 +147,7 @@ TEST_F(MaxReader, NodeTextOfTheTask) {
 }
 
 TEST_F(MaxReader, TerminalKindAndFormFeed) {
-  const struct {
-    int flags;
-    int ansi, avatar, tty, formfeed;
-    const char* graphics;
-  } rows[] = {
+  const readerkit::terminalrow rows[] = {
       {0x00, 0, 0, -1, 0, "  TTY   "},     {0x20, -1, 0, 0, 0, "  ANSI  "},
       {0x04, 0, -1, 0, 0, " AVATAR "},     {0x24, 0, -1, 0, 0, " AVATAR "},
       {0x80 | 0x01, 0, 0, -1, -1, "  TTY   "},
@@ -159,11 +155,7 @@ TEST_F(MaxReader, TerminalKindAndFormFeed) {
   for (const auto& r : rows) {
     putcaller(fullcaller().u8(kFlags, r.flags));
     readmaxuser(dorparm);
-    EXPECT_EQ(dorparm.ansi, r.ansi) << r.flags;
-    EXPECT_EQ(dorparm.avatar, r.avatar) << r.flags;
-    EXPECT_EQ(dorparm.tty, r.tty) << r.flags;
-    EXPECT_EQ(dorparm.formfeed, r.formfeed) << r.flags;
-    EXPECT_EQ(fieldtext(dorparm.graphics), r.graphics) << r.flags;
+    readerkit::expectterminal(r);
   }
 }
 

@@ -132,11 +132,7 @@ TEST_F(OpusReader, NodeTextOfTheTask) {
 }
 
 TEST_F(OpusReader, TerminalKindAndFormFeed) {
-  const struct {
-    int flags;
-    int ansi, avatar, tty, formfeed;
-    const char* graphics;
-  } rows[] = {
+  const readerkit::terminalrow rows[] = {
       {0x0000, 0, 0, -1, 0, "  TTY   "},    {0x0020, -1, 0, 0, 0, "  ANSI  "},
       {0x0100, 0, -1, 0, 0, " AVATAR "},    {0x0120, 0, -1, 0, 0, " AVATAR "},
       {0x0080, 0, 0, -1, -1, "  TTY   "},   {0x0004, 0, 0, -1, 0, "  TTY   "},
@@ -144,11 +140,7 @@ TEST_F(OpusReader, TerminalKindAndFormFeed) {
   for (const auto& r : rows) {
     putcaller(fullcaller().i16(kFlags, r.flags));
     readopususer(dorparm);
-    EXPECT_EQ(dorparm.ansi, r.ansi) << r.flags;
-    EXPECT_EQ(dorparm.avatar, r.avatar) << r.flags;
-    EXPECT_EQ(dorparm.tty, r.tty) << r.flags;
-    EXPECT_EQ(dorparm.formfeed, r.formfeed) << r.flags;
-    EXPECT_EQ(fieldtext(dorparm.graphics), r.graphics) << r.flags;
+    readerkit::expectterminal(r);
   }
 }
 

@@ -63,6 +63,21 @@ using clockkit::readfile;
 using clockkit::readfixedclock;
 using clockkit::setclock;
 
+// A flags value of a caller record and the terminal kind and form feed it
+// gives, checked against the session record after a read.
+struct terminalrow {
+  int flags;
+  int ansi, avatar, tty, formfeed;
+  const char* graphics;
+};
+inline void expectterminal(const terminalrow& r) {
+  EXPECT_EQ(dorparm.ansi, r.ansi) << r.flags;
+  EXPECT_EQ(dorparm.avatar, r.avatar) << r.flags;
+  EXPECT_EQ(dorparm.tty, r.tty) << r.flags;
+  EXPECT_EQ(dorparm.formfeed, r.formfeed) << r.flags;
+  EXPECT_EQ(fieldtext(dorparm.graphics), r.graphics) << r.flags;
+}
+
 // A scratch node: the current directory holds the exit files, "bbs/" is the
 // BBS's system directory (the parameter file names it "BBS\"), debugging on.
 class readertest : public ::testing::Test {
