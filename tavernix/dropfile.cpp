@@ -22,18 +22,6 @@ std::string comtext(const dorparmrecord& dp) {
 
 int32_t secondsleft(const dorparmrecord& dp) { return int32_t{dp.timeleft} * 60; }
 
-clockreading clocknow() {
-  clockreading r;
-  r.date = platform::clockdate();
-  r.time = platform::clocktime();
-  const std::string after = platform::clockdate();
-  if (after != r.date) {
-    r.date = after;
-    r.time = platform::clocktime();
-  }
-  return r;
-}
-
 int32_t secondsofday() { return static_cast<int32_t>(platform::clocktimer()); }
 
 void writetextlines(const std::string& path, const std::vector<std::string>& lines) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/dorparm.h"
+#include "tavernix/clockreading.h"
 
 // The door's directory: the games record's path, trimmed; empty = current dir.
 std::string dropdirectory(const dorparmrecord& dp);
@@ -23,13 +24,6 @@ std::string comtext(const dorparmrecord& dp);
 // Minutes left times 60, in 32 bits so that no minute count overflows.
 int32_t secondsleft(const dorparmrecord& dp);
 
-// One reading of the clock: date "MM-DD-YYYY" and time "HH:MM:SS" of the same
-// instant (a reading that straddles midnight is taken again).
-struct clockreading {
-  std::string date;
-  std::string time;
-};
-clockreading clocknow();
 // Whole seconds elapsed today (fraction dropped).
 int32_t secondsofday();
 

@@ -3,7 +3,6 @@
 
 #include "common/helpers.h"
 #include "common/recordfile.h"
-#include "platform/clock.h"
 #include "tavernix/fatal.h"
 #include "tavernix/lastfile_shared.h"
 #include "tavernix/log.h"
@@ -36,19 +35,6 @@ std::string twodigits(int v) {
 
 std::string lastfilenode(int16_t task, const std::string& zerotext) {
   return task == 0 ? zerotext : twodigits(task);
-}
-
-clockreading readclock() {
-  clockreading r;
-  r.date = platform::clockdate();
-  r.time = platform::clocktime();
-  const std::string again = platform::clockdate();
-  if (again != r.date) {
-    r.date = again;
-    r.time = platform::clocktime();
-  }
-  r.secs = timesecs(r.time);
-  return r;
 }
 
 std::vector<uint8_t> readcallerrecord(const std::string& name, std::size_t length, bool trace) {

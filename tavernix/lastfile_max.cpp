@@ -27,7 +27,7 @@ void readmaxuser(dorparmrecord& dp) {
   const std::string filetimetext =
       twodigits(fd.hour) + ":" + twodigits(fd.minute) + ":" + twodigits(fd.second);
   dp.timeleft = saturate16(
-      maxminutesleft(filedatetext, filetimetext, geti16(p + 110), readclock(), dp.tavernix.mintime));
+      maxminutesleft(filedatetext, filetimetext, geti16(p + 110), clocknow(), dp.tavernix.mintime));
 
   const int16_t privilege = geti16(p + 140);
   const std::string privname = maxprivname(privilege);

@@ -20,7 +20,7 @@ void readopususer(dorparmrecord& dp) {
   const uint8_t* p = rec.data();
 
   dp.timeleft = saturate16(opusminutesleft(geti16(p + 1042), geti16(p + 1044), geti16(p + 1046),
-                                          readclock(), dp.tavernix.mintime));
+                                          clocknow(), dp.tavernix.mintime));
 
   const int privilege = p[138];
   const std::string privname = opusprivname(privilege);

@@ -131,7 +131,7 @@ void readexitinfo(dorparmrecord& dp) {
   const int32_t createdsecs = timesecs(created);
   const std::string logindate = countedtext(p + 426, 8);
   const int16_t loginday = daynumber(logindate);
-  const clockreading now = readclock();
+  const clockreading now = clocknow();
   const int16_t today = daynumber(now.date);
   const long long seconds = static_cast<long long>(now.secs) - createdsecs;
   const long long minutes = seconds >= 0 ? seconds / 60 : -((59 - seconds) / 60);  // rounded down

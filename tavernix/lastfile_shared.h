@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/dorparm.h"
+#include "tavernix/clockreading.h"
 
 // A number in decimal with a "0" put in front of a single digit.
 std::string twodigits(int v);
@@ -12,15 +13,6 @@ std::string twodigits(int v);
 // Node part of a LastUser file name: the task in decimal, at least two
 // digits; task 0 gives zerotext ("ER" for Maximus, "00" for Opus).
 std::string lastfilenode(int16_t task, const std::string& zerotext);
-
-// The system date ("MM-DD-YYYY") and time ("HH:MM:SS", secs since midnight)
-// of one moment: a reading that straddles midnight is taken again.
-struct clockreading {
-  std::string date;
-  std::string time;
-  int32_t secs = 0;
-};
-clockreading readclock();
 
 // Record 1 of a caller file (zero bytes beyond a short file). A missing or
 // empty file takes fatal error 1 "Cant Find " + name; with trace the Maximus

@@ -1,7 +1,7 @@
 #include "tavernix/log.h"
 
-#include "platform/clock.h"
 #include "platform/dosfile.h"
+#include "tavernix/clockreading.h"
 #include "tavernix/session.h"
 
 namespace {
@@ -23,13 +23,8 @@ void appendline(const std::string& name, const std::string& line) {
 }  // namespace
 
 std::string timestamp() {
-  std::string date = platform::clockdate();  // MM-DD-YYYY
-  std::string time = platform::clocktime();
-  // Midnight passed between the two reads: the time belongs to the new date.
-  if (const std::string again = platform::clockdate(); again != date) {
-    date = again;
-    time = platform::clocktime();
-  }
+  const clockreading now = clocknow();
+  const std::string& date = now.date;
   int month = twodigits(date, 0);
   int day = twodigits(date, 3);
   if (month > 12) std::swap(month, day);
@@ -37,7 +32,7 @@ std::string timestamp() {
   if (d.size() == 1) d = "0" + d;
   std::string m = (month >= 1 && month <= 12) ? kMonths[month - 1] : "???";
   std::string yy = date.size() >= 10 ? date.substr(8, 2) : "00";
-  return d + " " + m + " " + yy + " " + time;
+  return d + " " + m + " " + yy + " " + now.time;
 }
 
 void logline(std::string_view message) {
