@@ -7,6 +7,10 @@
 std::string trimtext(std::string_view s);        // blanks and NULs off both ends
 std::string inttext(int16_t v);                  // "-5", "0", "38400"
 std::string longtext(int32_t v);
+std::string twodigits(int v);                    // "07", "12", "-5": a "0" before one digit
+// The number the two decimal digits at s[at] and s[at + 1] make ("12-31" at 3
+// gives 31); 0 when the text ends before them.
+int digitpair(std::string_view s, std::size_t at);
 // "MM-DD-YY" or "MM-DD-YYYY" -> day number, 1 Jan 1980 = 1; -32768 when invalid
 // (also month 00, a text ending before the year is complete, and a result
 // outside 16 bits). Two-digit years 00..79 are 2000..2079.

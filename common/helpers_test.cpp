@@ -28,6 +28,19 @@ TEST(Text, NumberTexts) {
   EXPECT_EQ(numtext(-7), "-7");
 }
 
+TEST(Text, TwoDigitsAndDigitPair) {
+  EXPECT_EQ(twodigits(0), "00");
+  EXPECT_EQ(twodigits(7), "07");
+  EXPECT_EQ(twodigits(12), "12");
+  EXPECT_EQ(twodigits(123), "123");
+  EXPECT_EQ(twodigits(-5), "-5");
+  EXPECT_EQ(digitpair("12-31-1991", 0), 12);
+  EXPECT_EQ(digitpair("12-31-1991", 3), 31);
+  EXPECT_EQ(digitpair("12-31-1991", 8), 91);
+  EXPECT_EQ(digitpair("12-31-1991", 9), 0);  // one digit left
+  EXPECT_EQ(digitpair("", 0), 0);
+}
+
 TEST(Text, Countmatch) {
   const struct { const char *text, *pattern; int n; } cases[] = {
       {"/P/L", "/", 2},      {"/P/L", "?", 4},     {"", "/", 0},      {"/P/L", "", 0},

@@ -13,6 +13,16 @@ std::string inttext(int16_t v) { return std::to_string(v); }
 
 std::string longtext(int32_t v) { return std::to_string(v); }
 
+std::string twodigits(int v) {
+  const std::string t = std::to_string(v);
+  return t.size() == 1 ? "0" + t : t;
+}
+
+int digitpair(std::string_view s, std::size_t at) {
+  if (at + 1 >= s.size()) return 0;
+  return (s[at] - '0') * 10 + (s[at + 1] - '0');
+}
+
 std::string numtext(long v) { return v < 0 ? std::to_string(v) : " " + std::to_string(v); }
 
 int16_t countmatch(std::string_view text, std::string_view pattern) {

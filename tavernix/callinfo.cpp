@@ -23,23 +23,13 @@ std::string ratecode(const dorparmrecord& dp, callinfokind kind) {
 
 bool leapyear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
-int twodigits(const std::string& s, std::size_t at) {
-  if (at + 1 >= s.size()) return 0;
-  return (s[at] - '0') * 10 + (s[at + 1] - '0');
-}
-
-std::string pad2(int v) {
-  std::string t = longtext(v);
-  return t.size() < 2 ? "0" + t : t;
-}
-
 // The clock reading one hour on, "MM/DD/YY HH:MM", following the calendar.
 std::string houraftertext(const clockreading& now) {
-  int month = twodigits(now.date, 0);
-  int day = twodigits(now.date, 3);
-  int year = twodigits(now.date, 6) * 100 + twodigits(now.date, 8);
-  int hour = twodigits(now.time, 0) + 1;
-  const int minute = twodigits(now.time, 3);
+  int month = digitpair(now.date, 0);
+  int day = digitpair(now.date, 3);
+  int year = digitpair(now.date, 6) * 100 + digitpair(now.date, 8);
+  int hour = digitpair(now.time, 0) + 1;
+  const int minute = digitpair(now.time, 3);
   if (hour >= 24) {
     hour -= 24;
     static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -53,8 +43,8 @@ std::string houraftertext(const clockreading& now) {
       }
     }
   }
-  return pad2(month) + "/" + pad2(day) + "/" + pad2(year % 100) + " " + pad2(hour) + ":" +
-         pad2(minute);
+  return twodigits(month) + "/" + twodigits(day) + "/" + twodigits(year % 100) + " " +
+         twodigits(hour) + ":" + twodigits(minute);
 }
 
 void writecallinfo(const dorparmrecord& dp, callinfokind kind) {

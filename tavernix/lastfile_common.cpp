@@ -21,17 +21,7 @@ const privilege kPrivileges[] = {
     {7, 0xA0, "Clerk "},  {8, 0xB0, "AsSys "}, {10, 0xD0, "SysOp "},
 };
 
-int digitpair(const std::string& s, std::size_t at) {
-  if (at + 1 >= s.size()) return 0;
-  return (s[at] - '0') * 10 + (s[at + 1] - '0');
-}
-
 }  // namespace
-
-std::string twodigits(int v) {
-  const std::string t = inttext(static_cast<int16_t>(v));
-  return t.size() == 1 ? "0" + t : t;
-}
 
 std::string lastfilenode(int16_t task, const std::string& zerotext) {
   return task == 0 ? zerotext : twodigits(task);

@@ -7,9 +7,6 @@
 #include "common/dorparm.h"
 #include "tavernix/clockreading.h"
 
-// A number in decimal with a "0" put in front of a single digit.
-std::string twodigits(int v);
-
 // Node part of a LastUser file name: the task in decimal, at least two
 // digits; task 0 gives zerotext ("ER" for Maximus, "00" for Opus).
 std::string lastfilenode(int16_t task, const std::string& zerotext);

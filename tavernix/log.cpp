@@ -1,5 +1,6 @@
 #include "tavernix/log.h"
 
+#include "common/helpers.h"
 #include "platform/dosfile.h"
 #include "tavernix/clockreading.h"
 #include "tavernix/session.h"
@@ -8,11 +9,6 @@ namespace {
 
 const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-int twodigits(const std::string& s, std::size_t at) {
-  if (at + 1 >= s.size()) return 0;
-  return (s[at] - '0') * 10 + (s[at + 1] - '0');
-}
 
 void appendline(const std::string& name, const std::string& line) {
   platform::dosfile f;
@@ -25,11 +21,10 @@ void appendline(const std::string& name, const std::string& line) {
 std::string timestamp() {
   const clockreading now = clocknow();
   const std::string& date = now.date;
-  int month = twodigits(date, 0);
-  int day = twodigits(date, 3);
+  int month = digitpair(date, 0);
+  int day = digitpair(date, 3);
   if (month > 12) std::swap(month, day);
-  std::string d = std::to_string(day);
-  if (d.size() == 1) d = "0" + d;
+  const std::string d = twodigits(day);
   std::string m = (month >= 1 && month <= 12) ? kMonths[month - 1] : "???";
   std::string yy = date.size() >= 10 ? date.substr(8, 2) : "00";
   return d + " " + m + " " + yy + " " + now.time;

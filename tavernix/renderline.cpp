@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "common/helpers.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -85,7 +86,7 @@ const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 // "DD Mon YYYY" from the system date.
 std::string datetext() {
   const std::string d = platform::clockdate();  // MM-DD-YYYY
-  int month = (d[0] - '0') * 10 + (d[1] - '0');
+  int month = digitpair(d, 0);
   if (month < 1 || month > 12) month = 1;
   return d.substr(3, 2) + " " + kMonths[month - 1] + " " + d.substr(6, 4);
 }
