@@ -5,6 +5,7 @@
 #include <string_view>
 
 std::string trimtext(std::string_view s);        // blanks and NULs off both ends
+std::string uppertext(std::string_view s);       // a-z to A-Z; other bytes as they are
 std::string inttext(int16_t v);                  // "-5", "0", "38400"
 std::string longtext(int32_t v);
 std::string twodigits(int v);                    // "07", "12", "-5": a "0" before one digit

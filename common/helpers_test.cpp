@@ -28,6 +28,12 @@ TEST(Text, NumberTexts) {
   EXPECT_EQ(numtext(-7), "-7");
 }
 
+TEST(Text, Uppertext) {
+  EXPECT_EQ(uppertext(" a/z Door9 "), " A/Z DOOR9 ");
+  EXPECT_EQ(uppertext("`{\x82\xe9"), "`{\x82\xe9");  // only a to z change
+  EXPECT_EQ(uppertext(""), "");
+}
+
 TEST(Text, TwoDigitsAndDigitPair) {
   EXPECT_EQ(twodigits(0), "00");
   EXPECT_EQ(twodigits(7), "07");

@@ -9,6 +9,13 @@ std::string trimtext(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
+std::string uppertext(std::string_view s) {
+  std::string t(s);
+  for (char& c : t)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return t;
+}
+
 std::string inttext(int16_t v) { return std::to_string(v); }
 
 std::string longtext(int32_t v) { return std::to_string(v); }

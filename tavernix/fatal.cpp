@@ -1,8 +1,8 @@
 #include "tavernix/fatal.h"
 
-#include <cctype>
 #include <cstdio>
 
+#include "common/helpers.h"
 #include "common/recordfile.h"
 #include "platform/screen.h"
 #include "tavernix/fossil.h"
@@ -20,11 +20,6 @@ void sysopconsole(const std::string& text) {
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
   }
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 }  // namespace
@@ -71,7 +66,7 @@ void finalexit() {
   setarea("Final Exit ");
   const std::string sel = trimfield(dorparm.selection);
   // Launcher scripts test one spelling whatever the caller typed.
-  const std::string name = "txexit" + inttext(dorparm.tavernix.task) + "." + upper(sel);
+  const std::string name = "txexit" + inttext(dorparm.tavernix.task) + "." + uppertext(sel);
   debugline("Writing " + name);
   writeexitrecord(name);
   if (dorparm.oneshot == 0) closefossil();

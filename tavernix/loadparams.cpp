@@ -1,10 +1,10 @@
 #include "tavernix/loadparams.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <vector>
 
+#include "common/helpers.h"
 #include "common/prmrecord.h"
 #include "common/recordfile.h"
 #include "platform/dosfile.h"
@@ -17,11 +17,6 @@ namespace {
 
 // Records read at once while the option list is built.
 constexpr long kRecordsPerRead = 256;
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 }  // namespace
 
@@ -79,7 +74,7 @@ void loadgamesfile() {
     for (long k = 0; k < count; ++k) {
       // Only the option matters here; the chosen record is read again whole.
       std::memcpy(option.data(), chunk.data() + k * kGamLength + kGamOptionOffset, option.size());
-      optionlist[static_cast<std::size_t>(first + k - 1)] = upper(trimfield(option));
+      optionlist[static_cast<std::size_t>(first + k - 1)] = uppertext(trimfield(option));
     }
   }
   f.close();

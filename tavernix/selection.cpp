@@ -1,8 +1,8 @@
 #include "tavernix/selection.h"
 
-#include <cctype>
 #include <string>
 
+#include "common/helpers.h"
 #include "common/recordfile.h"
 #include "tavernix/desqview.h"
 #include "tavernix/doorfile.h"
@@ -24,11 +24,6 @@ bool oneshot() { return dorparm.oneshot == -1; }
 void checkcarrier() {
   if (oneshot()) return;
   if (carrierok() != -1) nocarrier();
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 void offlinedoor() {
@@ -125,7 +120,7 @@ bool passwordtest() {
 }  // namespace
 
 void selectioncheck() {
-  const std::string sel = upper(trimfield(dorparm.selection));
+  const std::string sel = uppertext(trimfield(dorparm.selection));
   long match = 0;
   gamrecord buffer;
   for (std::size_t i = 0; i < optionlist.size(); ++i) {

@@ -1,7 +1,6 @@
 #include "tavernix/startup.h"
 
-#include <cctype>
-
+#include "common/helpers.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "tavernix/desqview.h"
@@ -117,10 +116,7 @@ std::string trimmedrest(const std::string& argument) {
 std::string preparetail(std::string_view tail) {
   std::size_t start = 0;
   while (start < tail.size() && tail[start] == ' ') ++start;
-  std::string s(tail.substr(start));
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
+  return uppertext(tail.substr(start));
 }
 
 std::vector<std::string> cutarguments(std::string_view tail) {

@@ -360,9 +360,7 @@ void reportstate(reportwriter& w, const dorparmrecord& d) {
 std::string reportname(std::string_view commandtail) {
   std::size_t b = 0;
   while (b < commandtail.size() && commandtail[b] == ' ') ++b;
-  std::string name(commandtail.substr(b));
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::string name = uppertext(commandtail.substr(b));
   std::size_t e = name.size();
   while (e > 0 && name[e - 1] == ' ') --e;
   name.resize(e);
