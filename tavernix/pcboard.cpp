@@ -6,12 +6,14 @@
 
 const char* const kPcbSystemText = "Tavernix project - door menus";
 
+std::string ratetext(const dorparmrecord& dp, std::size_t width) {
+  const std::string digits = longtext(dp.doorbaud);
+  if (digits.size() >= width) return digits.substr(0, width);
+  return std::string(width - digits.size(), ' ') + digits;
+}
+
 std::string ratetextfour(const dorparmrecord& dp) {
-  if (localsession(dp)) return "Loca";
-  std::string digits = longtext(dp.doorbaud);
-  // Five-digit and longer rates keep their leading digits, as 19200 does.
-  if (digits.size() > 4) return digits.substr(0, 4);
-  return std::string(4 - digits.size(), ' ') + digits;
+  return localsession(dp) ? "Loca" : ratetext(dp, 4);
 }
 
 double logonseconds() {

@@ -8,8 +8,10 @@
 #include "tavernix/dropfile.h"
 #include "tavernix/pcbrecord.h"
 
-// "Loca" for a local session; else the first four characters of the door
-// rate, right-aligned (" 300", "2400", 19200 gives "1920", 38400 "3840").
+// The door rate right-aligned in width characters; a longer rate keeps its
+// leading digits (width 4: " 300", "2400", 19200 gives "1920").
+std::string ratetext(const dorparmrecord& dp, std::size_t width);
+// "Loca" for a local session; else the rate text of four.
 std::string ratetextfour(const dorparmrecord& dp);
 
 // The clock's seconds since midnight, with fraction, less 300 when above 300.

@@ -11,14 +11,6 @@
 
 namespace {
 
-// The door rate right-aligned in five characters; a longer rate keeps its
-// leading digits, as the rate text of four does.
-std::string ratetextfive(const dorparmrecord& dp) {
-  const std::string digits = longtext(dp.doorbaud);
-  if (digits.size() >= 5) return digits.substr(0, 5);
-  return std::string(5 - digits.size(), ' ') + digits;
-}
-
 // Three blanks and the door rate's digits, the last five characters of that:
 // rates of three to five digits come out right-aligned, 115200 as "15200".
 std::string ratedigitsfive(const dorparmrecord& dp) {
@@ -36,7 +28,7 @@ void pcbsys140(const dorparmrecord& dp, const std::string& path) {
   overlaytext(rec, 12, 1, dp.ansi == -1 ? "Y" : "N");
   overlaytext(rec, 13, 1, "U");
   overlaytext(rec, 14, 5, ratedigitsfive(dp));
-  overlaytext(rec, 19, 5, localsession(dp) ? "Local" : ratetextfive(dp));
+  overlaytext(rec, 19, 5, localsession(dp) ? "Local" : ratetext(dp, 5));
   overlayint(rec, 24, 2);
   overlaytext(rec, 26, 15, fieldtext(dp.firstname));
   overlaytext(rec, 41, 12, fieldtext(dp.userpassword));
