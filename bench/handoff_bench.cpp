@@ -213,8 +213,10 @@ int main(int argc, char** argv) {
     doormem = std::max(doormem, d.maxrsskib);
     basemem = std::max(basemem, b.maxrsskib);
   }
-  if (std::getenv("TX_BENCH_KEEP")) std::printf("node kept in %s\n", dir.c_str());
-  else fs::remove_all(dir);
+  if (std::getenv("TX_BENCH_KEEP"))
+    std::printf("node kept in %s\n", dir.c_str());
+  else
+    fs::remove_all(dir);
 
   const double dt = median(doortimes), bt = median(basetimes);
   const double ratio = dt / bt;
@@ -225,7 +227,7 @@ int main(int argc, char** argv) {
               static_cast<double>(basemem) / 1024.0);
   std::printf("  ratio         %8.2f      (target within %.0f: %s)\n", ratio, kRatioTarget,
               ratio <= kRatioTarget ? "met" : "MISSED");
-  std::printf("  peak memory   %8.2f MiB  (target under %.0f MiB: %s)\n", doormib,
-              kMemoryTargetMiB, doormib < kMemoryTargetMiB ? "met" : "MISSED");
+  std::printf("  peak memory   %8.2f MiB  (target under %.0f MiB: %s)\n", doormib, kMemoryTargetMiB,
+              doormib < kMemoryTargetMiB ? "met" : "MISSED");
   return 0;
 }

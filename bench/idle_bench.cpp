@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
   const auto wall0 = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   const double idlecpu = cpuseconds() - cpu0;
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
 
   double worst = 0, total = 0;
   const int keys = 20;
@@ -81,8 +82,8 @@ int main(int argc, char** argv) {
   if (write(sv[0], "\r", 1) != 1) return 1;
   session.join();
 
-  std::printf("idle at the prompt: %.1f s wall, %.4f s CPU (%.3f%% of one core)\n", wall,
-              idlecpu, 100.0 * idlecpu / wall);
+  std::printf("idle at the prompt: %.1f s wall, %.4f s CPU (%.3f%% of one core)\n", wall, idlecpu,
+              100.0 * idlecpu / wall);
   std::printf("echo of a key after an idle wait: mean %.2f ms, worst %.2f ms over %d keys\n",
               total / keys, worst, keys);
   deinitfossil();

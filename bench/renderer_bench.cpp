@@ -21,9 +21,10 @@ std::string menulines() {
   std::string s;
   for (int i = 0; i < 20; ++i) {
     s += std::string("\x16\x01\x1f") + "\xc9" + "\x19\xcd\x38" + "\xbb\r\n";
-    s += std::string("\x16\x01\x0e") + "  [" + static_cast<char>('A' + i) + "] " +
-         "\x16\x01\x03" + "The door of the day, number " + std::to_string(i) +
-         " \xfa\xfa\xfa \x16\x01\x07" + "for \x06" "A with \x06\x0f minutes\r\n";
+    s += std::string("\x16\x01\x0e") + "  [" + static_cast<char>('A' + i) + "] " + "\x16\x01\x03" +
+         "The door of the day, number " + std::to_string(i) + " \xfa\xfa\xfa \x16\x01\x07" +
+         "for \x06"
+         "A with \x06\x0f minutes\r\n";
     s += "\x1b[1;32mPlain ANSI text passes through unchanged: \xb0\xb1\xb2\xdb\xdb\xb2\xb1\xb0"
          "\x1b[0m and more words to fill the line.\r\n";
   }

@@ -80,7 +80,9 @@ struct fieldloader {
   void operator()(std::size_t off, int16_t& v) const { v = geti16(base + off); }
   void operator()(std::size_t off, int32_t& v) const { v = geti32(base + off); }
   template <std::size_t N>
-  void operator()(std::size_t off, textfield<N>& f) const { std::memcpy(f.data(), base + off, N); }
+  void operator()(std::size_t off, textfield<N>& f) const {
+    std::memcpy(f.data(), base + off, N);
+  }
 };
 struct fieldstorer {
   uint8_t* base;

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kFindFiles = 0x27;      // normal, read-only, hidden, system, archive
-constexpr int kFindWithDirs = 0x16;   // hidden, system, directories
+constexpr int kFindFiles = 0x27;     // normal, read-only, hidden, system, archive
+constexpr int kFindWithDirs = 0x16;  // hidden, system, directories
 
 // First match of a find-first search, false when there is none. A failing
 // search counts as no match, as a critical error answered with "fail" did.

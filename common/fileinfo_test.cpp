@@ -22,8 +22,8 @@ void setmtime(const fs::path& p, int year, int month, int day, int hour, int min
   tm.tm_min = minute;
   tm.tm_sec = second;
   tm.tm_isdst = -1;
-  const auto target = std::chrono::system_clock::from_time_t(std::mktime(&tm)) +
-                      std::chrono::milliseconds(500);
+  const auto target =
+      std::chrono::system_clock::from_time_t(std::mktime(&tm)) + std::chrono::milliseconds(500);
   const auto shift = target - std::chrono::system_clock::now();
   fs::last_write_time(p, fs::file_time_type::clock::now() +
                              std::chrono::duration_cast<fs::file_time_type::duration>(shift));
@@ -44,13 +44,20 @@ struct node : platform::testscratch {
 
 TEST(FileInfo, ExistsAndSize) {
   node d;
-  const struct { std::string name; int exists; long size; } cases[] = {
-      {"TAVERNIX.PRM", -1, 564}, {"tavernix.prm", -1, 564}, {"TaVeRnIx.PrM", -1, 564},
-      {"*.prm", -1, 564},        {"t?vernix.*", -1, 564},   {"tavernix.pr", 0, -1},
-      {"empty.gam", -1, 0},      {".hidden", -1, 2},        {"readonly.txt", -1, 3},
-      {"doors", 0, -1},          {"Doors", 0, -1},          {"missing.dat", 0, -1},
-      {"doors/none", 0, -1},     {"nodir/x", 0, -1},        {"*.xyz", 0, -1},
-      {"D*", 0, -1},             {"*den", -1, 2},
+  const struct {
+    std::string name;
+    int exists;
+    long size;
+  } cases[] = {
+      {"TAVERNIX.PRM", -1, 564}, {"tavernix.prm", -1, 564},
+      {"TaVeRnIx.PrM", -1, 564}, {"*.prm", -1, 564},
+      {"t?vernix.*", -1, 564},   {"tavernix.pr", 0, -1},
+      {"empty.gam", -1, 0},      {".hidden", -1, 2},
+      {"readonly.txt", -1, 3},   {"doors", 0, -1},
+      {"Doors", 0, -1},          {"missing.dat", 0, -1},
+      {"doors/none", 0, -1},     {"nodir/x", 0, -1},
+      {"*.xyz", 0, -1},          {"D*", 0, -1},
+      {"*den", -1, 2},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fileexists(d / c.name), c.exists) << c.name;

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-std::string trimtext(std::string_view s);        // blanks and NULs off both ends
-std::string uppertext(std::string_view s);       // a-z to A-Z; other bytes as they are
-std::string inttext(int16_t v);                  // "-5", "0", "38400"
+std::string trimtext(std::string_view s);   // blanks and NULs off both ends
+std::string uppertext(std::string_view s);  // a-z to A-Z; other bytes as they are
+std::string inttext(int16_t v);             // "-5", "0", "38400"
 std::string longtext(int32_t v);
-std::string twodigits(int v);                    // "07", "12", "-5": a "0" before one digit
+std::string twodigits(int v);  // "07", "12", "-5": a "0" before one digit
 // The number the two decimal digits at s[at] and s[at + 1] make ("12-31" at 3
 // gives 31); 0 when the text ends before them.
 int digitpair(std::string_view s, std::size_t at);
@@ -20,7 +20,7 @@ int16_t daynumber(std::string_view date);
 int32_t timesecs(std::string_view time);
 int16_t countmatch(std::string_view text, std::string_view pattern);
 void replacechar(std::string& text, std::string_view from, std::string_view to);
-void waitticks(int16_t n);                       // n BIOS ticks (about 55 ms each)
+void waitticks(int16_t n);  // n BIOS ticks (about 55 ms each)
 void vidwrite(std::string_view text, int row, int col, int attr);
 
 struct videoinfodata {
@@ -32,8 +32,8 @@ void kbflush();
 // ASCII code, or -scan code; Esc (27) at once when there is no local keyboard.
 int readkey();
 
-int16_t fileexists(const std::string& name);     // -1 found, 0 not
-int32_t filesize(const std::string& name);       // -1 when not found; 2 GiB and over: 7FFFFFFFh
+int16_t fileexists(const std::string& name);  // -1 found, 0 not
+int32_t filesize(const std::string& name);    // -1 when not found; 2 GiB and over: 7FFFFFFFh
 
 struct filedaterecord {
   int16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;

@@ -2,16 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
-#include "platform/testscratch.h"
 #include "platform/fault.h"
+#include "platform/testscratch.h"
 
 namespace {
 
-std::string rec(const uint8_t* b, std::size_t n) { return std::string(reinterpret_cast<const char*>(b), n); }
+std::string rec(const uint8_t* b, std::size_t n) {
+  return std::string(reinterpret_cast<const char*>(b), n);
+}
 const uint8_t* bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 }  // namespace

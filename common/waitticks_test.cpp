@@ -41,9 +41,11 @@ TEST(WaitTicks, NothingToWaitFor) {
 
 TEST(WaitTicks, CountsTickChanges) {
   clockguard g(steppingclock);
-  const struct { double start; int n; } cases[] = {
-      {1700000000.0, 5},
-      {1700006400.0 - 0.2, 8},  // across midnight: the tick count starts again
+  const struct {
+    double start;
+    int n;
+  } cases[] = {
+      {1700000000.0, 5}, {1700006400.0 - 0.2, 8},  // across midnight: the tick count starts again
   };
   for (const auto& c : cases) {
     faketime = c.start;

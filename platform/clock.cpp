@@ -69,8 +69,7 @@ clockparts clocksplit(long long unixtime) {
   const auto secs = static_cast<std::time_t>(unixtime);
   std::tm tm{};
   localtime_r(&secs, &tm);
-  return clockparts{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                    tm.tm_hour,        tm.tm_min,     tm.tm_sec};
+  return clockparts{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
 }  // namespace platform

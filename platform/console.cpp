@@ -24,7 +24,7 @@ constexpr std::array<uint8_t, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
 struct consolestate {
   parsestate state = parsestate::text;
   std::array<int, kMaxParams> params{};
-  int nparams = 0;      // parameters started so far
+  int nparams = 0;           // parameters started so far
   bool privatemode = false;  // "?" or "=" after ESC [ (mode sets)
   bool intermediate = false;
   // Graphic rendition, and the attribute currentattr() makes of it.
@@ -139,13 +139,26 @@ void tabulate(framebuffer& f) {
 
 void controlbyte(framebuffer& f, uint8_t ch) {
   switch (ch) {
-    case '\r': f.col = 0; break;
-    case '\n': linefeed(f); break;
-    case '\b': if (f.col > 0) --f.col; break;
-    case 0x07: f.beep = true; break;
-    case '\t': tabulate(f); break;
-    case 0x1B: con.state = parsestate::escape; break;
-    default: break;
+    case '\r':
+      f.col = 0;
+      break;
+    case '\n':
+      linefeed(f);
+      break;
+    case '\b':
+      if (f.col > 0) --f.col;
+      break;
+    case 0x07:
+      f.beep = true;
+      break;
+    case '\t':
+      tabulate(f);
+      break;
+    case 0x1B:
+      con.state = parsestate::escape;
+      break;
+    default:
+      break;
   }
 }
 
@@ -170,7 +183,8 @@ void selectgraphics() {
   for (int i = 0; i < n; ++i) {
     const int p = i < con.nparams ? con.params[i] : 0;
     if (p == 0) {
-      con.fg = 7; con.bg = 0;
+      con.fg = 7;
+      con.bg = 0;
       con.bold = con.blink = con.reverse = con.concealed = false;
     } else if (p == 1) {
       con.bold = true;
@@ -192,10 +206,18 @@ void selectgraphics() {
 void dispatch(framebuffer& f, uint8_t final) {
   if (con.privatemode || con.intermediate) return;  // modes and the like: nothing to show
   switch (final) {
-    case 'A': f.row = std::max(f.row - param(0, 1), 0); break;
-    case 'B': f.row = std::min(f.row + param(0, 1), f.rows - 1); break;
-    case 'C': f.col = std::min(f.col + param(0, 1), kScreenCols - 1); break;
-    case 'D': f.col = std::max(f.col - param(0, 1), 0); break;
+    case 'A':
+      f.row = std::max(f.row - param(0, 1), 0);
+      break;
+    case 'B':
+      f.row = std::min(f.row + param(0, 1), f.rows - 1);
+      break;
+    case 'C':
+      f.col = std::min(f.col + param(0, 1), kScreenCols - 1);
+      break;
+    case 'D':
+      f.col = std::max(f.col - param(0, 1), 0);
+      break;
     case 'H':
     case 'f':
       f.row = std::min(param(0, 1), f.rows) - 1;
@@ -208,14 +230,22 @@ void dispatch(framebuffer& f, uint8_t final) {
         f.row = f.col = 0;
       }
       break;
-    case 'K': fillrow(f.row, f.col, kScreenCols - 1, cell{' ', con.attr}); break;
-    case 'm': selectgraphics(); break;
-    case 's': con.savedrow = f.row; con.savedcol = f.col; break;
+    case 'K':
+      fillrow(f.row, f.col, kScreenCols - 1, cell{' ', con.attr});
+      break;
+    case 'm':
+      selectgraphics();
+      break;
+    case 's':
+      con.savedrow = f.row;
+      con.savedcol = f.col;
+      break;
     case 'u':
       f.row = std::min(con.savedrow, f.rows - 1);
       f.col = con.savedcol;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -95,13 +95,15 @@ TEST_F(ConsoleTest, CursorMovesClampAndDefault) {
     const char* seq;
     int row, col;  // from 0, starting at (10, 40)
   } cases[] = {
-      {"\x1b[A", 9, 40},       {"\x1b[3A", 7, 40},     {"\x1b[99A", 0, 40},
-      {"\x1b[B", 11, 40},      {"\x1b[0B", 11, 40},    {"\x1b[99B", 24, 40},
-      {"\x1b[C", 10, 41},      {"\x1b[500C", 10, 79},  {"\x1b[D", 10, 39},
-      {"\x1b[99D", 10, 0},     {"\x1b[H", 0, 0},       {"\x1b[5;10H", 4, 9},
-      {"\x1b[5H", 4, 0},       {"\x1b[;10H", 0, 9},    {"\x1b[0;0f", 0, 0},
-      {"\x1b[12;34f", 11, 33}, {"\x1b[99;99H", 24, 79},
-      {"\x1b[99999999999999999999;5H", 24, 4},  // huge values are clamped
+      {"\x1b[A", 9, 40},       {"\x1b[3A", 7, 40},
+      {"\x1b[99A", 0, 40},     {"\x1b[B", 11, 40},
+      {"\x1b[0B", 11, 40},     {"\x1b[99B", 24, 40},
+      {"\x1b[C", 10, 41},      {"\x1b[500C", 10, 79},
+      {"\x1b[D", 10, 39},      {"\x1b[99D", 10, 0},
+      {"\x1b[H", 0, 0},        {"\x1b[5;10H", 4, 9},
+      {"\x1b[5H", 4, 0},       {"\x1b[;10H", 0, 9},
+      {"\x1b[0;0f", 0, 0},     {"\x1b[12;34f", 11, 33},
+      {"\x1b[99;99H", 24, 79}, {"\x1b[99999999999999999999;5H", 24, 4},  // huge values are clamped
   };
   for (const auto& c : cases) {
     cursorset(10, 40);
@@ -148,7 +150,7 @@ TEST_F(ConsoleTest, GraphicRenditionGivesPcAttributes) {
       {"\x1b[0;30;47m", 0x70},
       {"\x1b[1;31m\x1b[0;36m", 0x03},  // 0 resets bold too
       {"\x1b[5;1;37;41m", 0xCF},
-      {"\x1b[34;46;7m", 0x13},  // reverse swaps the colours
+      {"\x1b[34;46;7m", 0x13},       // reverse swaps the colours
       {"\x1b[1;31;99;1000m", 0x0C},  // unknown numbers are ignored
   };
   for (const auto& c : cases) {

@@ -225,14 +225,13 @@ std::vector<findentry> dosfind(const std::string& pattern, int attr) {
       e.attr |= kAttrSystem;  // devices, pipes, sockets: not plain files
     if (name[0] == '.') e.attr |= kAttrHidden;
     // Read-only: we cannot write it, or (as root, who can) no one is meant to.
-    if (access(e.hostpath.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
-      e.attr |= kAttrReadOnly;
+    if (access(e.hostpath.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0) e.attr |= kAttrReadOnly;
     // Plain entries always match; hidden, system and directory ones only when asked for.
     const int special = kAttrHidden | kAttrSystem | kAttrDirectory;
     if ((e.attr & special & ~attr) != 0) continue;
     const auto size = static_cast<unsigned long long>(st.st_size);
     e.size = size > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
-                                                          : static_cast<uint32_t>(size);
+                                                         : static_cast<uint32_t>(size);
     e.mtime = st.st_mtime;
     out.push_back(e);
   }
@@ -255,10 +254,18 @@ bool dosfile::open(const std::string& dospath, filemode mode, bool privatefile) 
   }
   int flags = O_CLOEXEC | O_NOCTTY;
   switch (mode) {
-    case filemode::read: flags |= O_RDONLY; break;
-    case filemode::create: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-    case filemode::append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
-    case filemode::update: flags |= O_RDWR | O_CREAT; break;
+    case filemode::read:
+      flags |= O_RDONLY;
+      break;
+    case filemode::create:
+      flags |= O_WRONLY | O_CREAT | O_TRUNC;
+      break;
+    case filemode::append:
+      flags |= O_WRONLY | O_CREAT | O_APPEND;
+      break;
+    case filemode::update:
+      flags |= O_RDWR | O_CREAT;
+      break;
   }
   if (!reading && isdirectory(host))
     TX_FAULT(kFaultPathAccess, "cannot write " + host + ": it is a directory");
@@ -329,7 +336,8 @@ void dosfile::writeat(long offset, const void* buf, long n) {
   const auto* p = static_cast<const char*>(buf);
   while (done < n) {
     const auto left = static_cast<std::size_t>(n - done);
-    const ssize_t put = append_ ? ::write(fd_, p + done, left) : pwrite(fd_, p + done, left, offset + done);
+    const ssize_t put =
+        append_ ? ::write(fd_, p + done, left) : pwrite(fd_, p + done, left, offset + done);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) {
       const int err = errno;

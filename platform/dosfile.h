@@ -21,14 +21,14 @@ namespace platform {
 bool resolvepath(const std::string& dospath, std::string& hostpath, bool forcreate = false);
 
 // DOS attribute bits.
-constexpr int kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04,
-              kAttrVolume = 0x08, kAttrDirectory = 0x10, kAttrArchive = 0x20;
+constexpr int kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04, kAttrVolume = 0x08,
+              kAttrDirectory = 0x10, kAttrArchive = 0x20;
 
 struct findentry {
   std::string name;      // as stored on the host
   std::string hostpath;  // full host path
   uint32_t size = 0;
-  int attr = 0;          // DOS attribute bits
+  int attr = 0;  // DOS attribute bits
   std::time_t mtime = 0;
 };
 

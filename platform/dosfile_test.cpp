@@ -27,8 +27,8 @@ class dosfiletest : public ::testing::Test {
     s.mkdir("d/Games/door1");
     s.file("c/OPUS/Misc/TAVERNIX.GBS", "menu");
     s.file("d/Games/door1/DOOR.SYS", "x");
-    setsettingsfortest(parsesettings(
-        "[drives]\nC = " + s / "c" + "\nd: = " + s / "d" + "/\n", "test.ini"));
+    setsettingsfortest(
+        parsesettings("[drives]\nC = " + s / "c" + "\nd: = " + s / "d" + "/\n", "test.ini"));
   }
   ~dosfiletest() override { resetsettings(); }
 
@@ -52,23 +52,23 @@ TEST_F(dosfiletest, translatespaths) {
   const row rows[] = {
       {"C:\\opus\\misc\\tavernix.gbs", false, gbs},
       {"c:/Opus/MISC/Tavernix.Gbs", false, gbs},
-      {"\\OPUS\\MISC\\TAVERNIX.GBS", false, gbs},     // leading "\" = root of C:
-      {"C:opus\\misc\\tavernix.gbs", false, gbs},     // no per-drive directory
+      {"\\OPUS\\MISC\\TAVERNIX.GBS", false, gbs},  // leading "\" = root of C:
+      {"C:opus\\misc\\tavernix.gbs", false, gbs},  // no per-drive directory
       {"C:\\opus\\.\\misc\\\\tavernix.gbs", false, gbs},
-      {zform, false, gbs},                            // Z: is the host root
-      {s / "C/opus/misc/tavernix.gbs", false, gbs},   // host path, case folded
+      {zform, false, gbs},                           // Z: is the host root
+      {s / "C/opus/misc/tavernix.gbs", false, gbs},  // host path, case folded
       {"D:\\GAMES\\DOOR1\\door.sys", false, s / "d/Games/door1/DOOR.SYS"},
       {"d:\\games\\door1", false, s / "d/Games/door1"},
       {"c:\\", false, s / "c"},
       {"c\\opus\\misc\\TAVERNIX.gbs", false, "c/OPUS/Misc/TAVERNIX.GBS"},  // relative
-      {"E:\\anything", false, "(not found)"},         // unmapped drive
+      {"E:\\anything", false, "(not found)"},                              // unmapped drive
       {"E:\\new.txt", true, "(not found)"},
       {"C:\\nodir\\tavernix.gbs", false, "(not found)"},
       {"C:\\nodir\\new.txt", true, "(not found)"},
       {"C:\\opus\\misc\\missing.txt", false, "(not found)"},
-      {"C:\\opus\\misc\\tavernix.gbs\\x", false, "(not found)"},  // a file is no directory
-      {"C:\\opus\\misc\\New.Txt", true, s / "c/OPUS/Misc/New.Txt"},      // spelling given
-      {"c:\\opus\\misc\\tavernix.gbs", true, gbs},    // existing spelling kept
+      {"C:\\opus\\misc\\tavernix.gbs\\x", false, "(not found)"},     // a file is no directory
+      {"C:\\opus\\misc\\New.Txt", true, s / "c/OPUS/Misc/New.Txt"},  // spelling given
+      {"c:\\opus\\misc\\tavernix.gbs", true, gbs},                   // existing spelling kept
       {"", false, "(not found)"},
       {std::string("C:\\opus\\misc\\tav\0x", 18), true, "(not found)"},
   };
@@ -144,14 +144,15 @@ TEST_F(dosfiletest, dosfindmatcheswildcardsandattributes) {
   EXPECT_EQ(names("LAST*", 0), "LASTUS01.BBS LASTUS1.DAT lastus02.bbs ");
   EXPECT_EQ(names("*.BBS", 0), "LASTUS01.BBS LOCKED.BBS lastus02.bbs ");
   EXPECT_EQ(names("lastus?.dat", 0), "LASTUS1.DAT ");
-  EXPECT_EQ(names("lastus?.bbs", 0), "");   // "?" is exactly one character
+  EXPECT_EQ(names("lastus?.bbs", 0), "");      // "?" is exactly one character
   EXPECT_EQ(names("readme.*", 0), "README ");  // no extension matches ".*"
   EXPECT_EQ(names("*.*", 0), "LASTUS01.BBS LASTUS1.DAT LOCKED.BBS README lastus02.bbs ");
   EXPECT_EQ(names("*.*", kAttrDirectory),
             "Doors.d LASTUS01.BBS LASTUS1.DAT LOCKED.BBS README c d lastus02.bbs ");
-  EXPECT_EQ(names("*", kAttrHidden), ".hidden LASTUS01.BBS LASTUS1.DAT LOCKED.BBS README "
-                                     "lastus02.bbs ");
-  EXPECT_EQ(names("doors.D", 0x27), "");    // a directory is not a file
+  EXPECT_EQ(names("*", kAttrHidden),
+            ".hidden LASTUS01.BBS LASTUS1.DAT LOCKED.BBS README "
+            "lastus02.bbs ");
+  EXPECT_EQ(names("doors.D", 0x27), "");  // a directory is not a file
   EXPECT_EQ(names("doors.D", 0x16), "Doors.d ");
   EXPECT_EQ(names("C:\\OPUS\\MISC\\*.gbs", 0), "TAVERNIX.GBS ");
   EXPECT_EQ(names("C:\\nodir\\*.*", 0), "");

@@ -6,13 +6,27 @@ namespace platform {
 
 int faultfromerrno(int err) {
   switch (err) {
-    case ENOENT: return kFaultPathNotFound;
-    case ENOSPC: case EDQUOT: return kFaultDiskFull;
-    case EACCES: case EPERM: case EROFS: return kFaultPermission;
-    case ENAMETOOLONG: case EINVAL: return kFaultBadFileName;
-    case EIO: return kFaultDeviceIO;
-    case EISDIR: case ENOTDIR: case EBUSY: case ETXTBSY: return kFaultPathAccess;
-    default: return kFaultDeviceIO;
+    case ENOENT:
+      return kFaultPathNotFound;
+    case ENOSPC:
+    case EDQUOT:
+      return kFaultDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return kFaultPermission;
+    case ENAMETOOLONG:
+    case EINVAL:
+      return kFaultBadFileName;
+    case EIO:
+      return kFaultDeviceIO;
+    case EISDIR:
+    case ENOTDIR:
+    case EBUSY:
+    case ETXTBSY:
+      return kFaultPathAccess;
+    default:
+      return kFaultDeviceIO;
   }
 }
 

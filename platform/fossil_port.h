@@ -23,27 +23,27 @@ struct fossilbackend {
   const char* kind;
   bool (*open)(fossilport& p, const portsetting& s);
   void (*close)(fossilport& p);
-  bool (*carrier)(fossilport& p);            // the line's own idea of carrier
-  void (*setline)(fossilport& p, uint8_t);   // function 00h
-  void (*flow)(fossilport& p, uint8_t);      // function 0Fh
+  bool (*carrier)(fossilport& p);           // the line's own idea of carrier
+  void (*setline)(fossilport& p, uint8_t);  // function 00h
+  void (*flow)(fossilport& p, uint8_t);     // function 0Fh
 };
 
 struct fossilport {
   const fossilbackend* backend = nullptr;
   int infd = -1;
   int outfd = -1;
-  bool issocket = false;      // send() with MSG_NOSIGNAL
+  bool issocket = false;  // send() with MSG_NOSIGNAL
   bool telnet = false;
   bool ignoredcd = false;
-  bool lost = false;          // carrier gone for good
+  bool lost = false;  // carrier gone for good
   telnetstate tn;
   std::array<uint8_t, kFossilInSize> in{};  // ring of received data
   std::size_t inhead = 0, incount = 0;
-  std::string out;            // pending output, already telnet-escaped
-  double lastprogress = 0;    // monotonic seconds of the last byte written
+  std::string out;          // pending output, already telnet-escaped
+  double lastprogress = 0;  // monotonic seconds of the last byte written
   // What the port's descriptors were before we took them, for every end.
   int savedinflags = -1, savedoutflags = -1;
-  bool ownfds = false;        // close the descriptors at the end
+  bool ownfds = false;  // close the descriptors at the end
   bool savedtermios = false;
   int termiosfd = -1;
   struct termios termiosbefore {};
@@ -59,7 +59,7 @@ void linetermios(struct termios& t, uint8_t parms);
 
 // Shared by the backends.
 double fossilmonotonic();
-bool fossilnonblock(int fd, int& saved);     // set O_NONBLOCK, keep the old flags
+bool fossilnonblock(int fd, int& saved);  // set O_NONBLOCK, keep the old flags
 void fossilrestoreflags(int fd, int saved);
 // Register the port for restoring the terminal and descriptors at any end.
 void fossilremember(fossilport* p);

@@ -42,14 +42,22 @@ bool serialcarrier(fossilport& p) {
 
 speed_t ratecode(uint8_t parms) {
   switch (parms & 0xE0) {
-    case 0x40: return B300;
-    case 0x60: return B600;
-    case 0x80: return B1200;
-    case 0xA0: return B2400;
-    case 0xC0: return B4800;
-    case 0xE0: return B9600;
-    case 0x20: return B38400;
-    default: return B19200;
+    case 0x40:
+      return B300;
+    case 0x60:
+      return B600;
+    case 0x80:
+      return B1200;
+    case 0xA0:
+      return B2400;
+    case 0xC0:
+      return B4800;
+    case 0xE0:
+      return B9600;
+    case 0x20:
+      return B38400;
+    default:
+      return B19200;
   }
 }
 
@@ -60,9 +68,14 @@ void linetermios(struct termios& t, uint8_t parms) {
   ::cfsetospeed(&t, ratecode(parms));
   t.c_cflag &= ~(PARENB | PARODD | CSTOPB | CSIZE);
   switch (parms & 0x18) {
-    case 0x18: t.c_cflag |= PARENB; break;           // even
-    case 0x08: t.c_cflag |= PARENB | PARODD; break;  // odd
-    default: break;
+    case 0x18:
+      t.c_cflag |= PARENB;
+      break;  // even
+    case 0x08:
+      t.c_cflag |= PARENB | PARODD;
+      break;  // odd
+    default:
+      break;
   }
   if (parms & 0x04) t.c_cflag |= CSTOPB;
   static const tcflag_t sizes[4] = {CS5, CS6, CS7, CS8};
@@ -90,7 +103,7 @@ void serialflow(fossilport& p, uint8_t mode) {
 
 }  // namespace
 
-const fossilbackend serialbackend{"serial", serialopen, serialclose, serialcarrier,
-                                  serialsetline, serialflow};
+const fossilbackend serialbackend{"serial",      serialopen,    serialclose,
+                                  serialcarrier, serialsetline, serialflow};
 
 }  // namespace platform

@@ -38,8 +38,7 @@ bool socketopen(fossilport& p, const portsetting& s) {
   const int fd = std::stoi(s.target);
   int type = 0;
   socklen_t len = sizeof type;
-  if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0 || type != SOCK_STREAM)
-    return false;
+  if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0 || type != SOCK_STREAM) return false;
   takesocket(p, fd, s);
   return fossilnonblock(fd, p.savedinflags);
 }
@@ -156,9 +155,9 @@ void socketflow(fossilport&, uint8_t) {}
 
 }  // namespace
 
-const fossilbackend socketbackend{"socket", socketopen, socketclose, socketcarrier,
-                                  socketsetline, socketflow};
-const fossilbackend listenbackend{"listen", listenopen, socketclose, socketcarrier,
-                                  socketsetline, socketflow};
+const fossilbackend socketbackend{"socket",      socketopen,    socketclose,
+                                  socketcarrier, socketsetline, socketflow};
+const fossilbackend listenbackend{"listen",      listenopen,    socketclose,
+                                  socketcarrier, socketsetline, socketflow};
 
 }  // namespace platform

@@ -80,7 +80,7 @@ void stdioflow(fossilport&, uint8_t) {}
 
 }  // namespace
 
-const fossilbackend stdiobackend{"stdio", stdioopen, stdioclose, stdiocarrier, stdiosetline,
-                                 stdioflow};
+const fossilbackend stdiobackend{"stdio",      stdioopen,    stdioclose,
+                                 stdiocarrier, stdiosetline, stdioflow};
 
 }  // namespace platform

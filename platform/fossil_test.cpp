@@ -110,7 +110,7 @@ TEST_F(Fossil, BackendThatCannotBeOpenedIsNoDriver) {
   const std::string lines[] = {"socket " + std::to_string(p[0]),  // not a socket
                                "socket 987",                      // not open
                                "serial /nonexistent/ttyS0",
-                               "serial /dev/null",  // not a terminal
+                               "serial /dev/null",        // not a terminal
                                "listen 192.0.2.1:2323"};  // not an address of ours
   for (const std::string& line : lines) {
     useport(line);
@@ -146,8 +146,12 @@ TEST_F(Fossil, TelnetSocketDoublesIacAndStripsCommandsSplitAcrossReads) {
   pair s;
   useport("socket " + std::to_string(s.theirs));
   ASSERT_TRUE(opened());
-  EXPECT_EQ(write("a\xFF" "b"), 3);
-  EXPECT_EQ(drain(s.mine), "a\xFF\xFF" "b");
+  EXPECT_EQ(write("a\xFF"
+                  "b"),
+            3);
+  EXPECT_EQ(drain(s.mine),
+            "a\xFF\xFF"
+            "b");
   // IAC DO ECHO sent one byte at a time with the driver reading in between.
   const std::string in = std::string("x\xFF\xFD\x01y\xFF\xFA\x18\x00vt100\xFF\xF0z\r", 18) +
                          std::string(1, '\0') + "\xFF\xFF";
@@ -219,7 +223,7 @@ TEST_F(Fossil, CallerHangingUpDropsCarrierAndNothingBlocks) {
   EXPECT_FALSE(st & kCarrier);
   EXPECT_EQ(platform::fossilreceive(kPort), 'q');  // what came before the drop stays
   EXPECT_EQ(platform::fossilreceive(kPort), 0);    // returns instead of waiting forever
-  EXPECT_EQ(write("lost"), 4);                   // taken and dropped: no caller to wait for
+  EXPECT_EQ(write("lost"), 4);                     // taken and dropped: no caller to wait for
   EXPECT_TRUE(platform::fossilstatus(kPort) & kOutEmpty);
 }
 
@@ -283,7 +287,7 @@ TEST_F(Fossil, ListenAcceptsOneTelnetCallerOnLoopback) {
   ASSERT_GE(fd, 0);
   // The offers of a BBS: will echo, will suppress go-ahead, binary both ways.
   EXPECT_EQ(drain(fd), std::string("\xFF\xFB\x01\xFF\xFB\x03\xFF\xFB\x00\xFF\xFD\x00", 12));
-  EXPECT_EQ(connectto(port), -1);  // the listening socket is gone
+  EXPECT_EQ(connectto(port), -1);                 // the listening socket is gone
   sendall(fd, "\xFF\xFD\x01\xFF\xFD\x03hi\r\n");  // agreeing: no answers
   EXPECT_EQ(takechars(3), "hi\r");
   EXPECT_EQ(write("ok"), 2);
@@ -401,7 +405,7 @@ TEST(FossilStdio, TerminalIsRawForTheSessionAndRestoredAfter) {
     ::tcgetattr(0, &during);
     if (during.c_lflag & (ICANON | ECHO)) return 3;
     if (during.c_oflag & OPOST) return 4;  // CR LF go out as sent
-    if (takechars(2) != "a\r") return 5;  // no line discipline in the way
+    if (takechars(2) != "a\r") return 5;   // no line discipline in the way
     write("x\r\n");
     platform::fossildeinit(kPort);
     termios after{};
@@ -435,8 +439,7 @@ TEST(FossilSerial, LineParametersAndFlowControlReachTheDevice) {
       {0xA3, B2400, CS8, false, false, false},  // 2400 N81
       {0xFE, B9600, CS7, true, false, true},    // 9600 E72
       {0x08, B19200, CS5, true, true, false},   // 19200 O51
-      {0x21, B38400, CS6, false, false, false},
-      {0x43, B300, CS8, false, false, false},
+      {0x21, B38400, CS6, false, false, false}, {0x43, B300, CS8, false, false, false},
   };
   for (const row& r : rows) {
     // A pseudo-terminal keeps rate and stop bits but always says 8N: the

@@ -23,18 +23,32 @@ int functionscan(int code) {
   if (code == KEY_F(11)) return 133;
   if (code == KEY_F(12)) return 134;
   switch (code) {
-    case KEY_UP: return 72;
-    case KEY_DOWN: return 80;
-    case KEY_LEFT: return 75;
-    case KEY_RIGHT: return 77;
-    case KEY_PPAGE: return 73;
-    case KEY_NPAGE: return 81;
-    case KEY_HOME: case KEY_A1: return 71;
-    case KEY_END: case KEY_C1: return 79;
-    case KEY_IC: return 82;
-    case KEY_DC: return 83;
-    case KEY_BTAB: return 15;
-    default: return 0;
+    case KEY_UP:
+      return 72;
+    case KEY_DOWN:
+      return 80;
+    case KEY_LEFT:
+      return 75;
+    case KEY_RIGHT:
+      return 77;
+    case KEY_PPAGE:
+      return 73;
+    case KEY_NPAGE:
+      return 81;
+    case KEY_HOME:
+    case KEY_A1:
+      return 71;
+    case KEY_END:
+    case KEY_C1:
+      return 79;
+    case KEY_IC:
+      return 82;
+    case KEY_DC:
+      return 83;
+    case KEY_BTAB:
+      return 15;
+    default:
+      return 0;
   }
 }
 

@@ -17,11 +17,11 @@ TEST(KeyTranslate, FunctionAndCursorKeys) {
     int code;
     std::string bios;
   } cases[] = {
-      {KEY_F(1), ext(59)},  {KEY_F(8), ext(66)},   {KEY_F(9), ext(67)},   {KEY_F(10), ext(68)},
+      {KEY_F(1), ext(59)},   {KEY_F(8), ext(66)},   {KEY_F(9), ext(67)},  {KEY_F(10), ext(68)},
       {KEY_F(11), ext(133)}, {KEY_F(12), ext(134)}, {KEY_UP, ext(72)},    {KEY_DOWN, ext(80)},
-      {KEY_LEFT, ext(75)},  {KEY_RIGHT, ext(77)},  {KEY_PPAGE, ext(73)},  {KEY_NPAGE, ext(81)},
-      {KEY_HOME, ext(71)},  {KEY_END, ext(79)},    {KEY_IC, ext(82)},     {KEY_DC, ext(83)},
-      {KEY_BTAB, ext(15)},  {KEY_BACKSPACE, "\b"}, {KEY_ENTER, "\r"},     {KEY_F(20), ""},
+      {KEY_LEFT, ext(75)},   {KEY_RIGHT, ext(77)},  {KEY_PPAGE, ext(73)}, {KEY_NPAGE, ext(81)},
+      {KEY_HOME, ext(71)},   {KEY_END, ext(79)},    {KEY_IC, ext(82)},    {KEY_DC, ext(83)},
+      {KEY_BTAB, ext(15)},   {KEY_BACKSPACE, "\b"}, {KEY_ENTER, "\r"},    {KEY_F(20), ""},
       {KEY_MOUSE, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(keytranslate(c.code, true, false), c.bios) << c.code;
@@ -33,15 +33,13 @@ TEST(KeyTranslate, CharacterKeys) {
     int code;
     std::string bios;
   } cases[] = {
-      {'a', "a"},    {'Z', "Z"},      {' ', " "},    {'\r', "\r"},  {'\n', "\n"},
-      {27, "\x1b"},  {9, "\t"},       {127, "\b"},   {8, "\b"},     {3, "\x03"},
-      {0xE9, "\x82"},   // é
-      {0xC7, "\x80"},   // Ç
-      {0xA0, "\xFF"},   // no-break space
-      {0x2554, "\xC9"}, // a double corner pasted in
-      {0x20AC, ""},     // the euro sign is not in code page 437
-      {0x1F600, ""},
-      {-1, ""},
+      {'a', "a"},       {'Z', "Z"},  {' ', " "}, {'\r', "\r"}, {'\n', "\n"},   {27, "\x1b"},
+      {9, "\t"},        {127, "\b"}, {8, "\b"},  {3, "\x03"},  {0xE9, "\x82"},  // é
+      {0xC7, "\x80"},                                                           // Ç
+      {0xA0, "\xFF"},                                                           // no-break space
+      {0x2554, "\xC9"},  // a double corner pasted in
+      {0x20AC, ""},      // the euro sign is not in code page 437
+      {0x1F600, ""},    {-1, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(keytranslate(c.code, false, false), c.bios) << c.code;
 }
@@ -81,7 +79,10 @@ TEST(Cp437, KnownGlyphs) {
   appendutf8(s, cp437unicode(0xC9));
   appendutf8(s, U'A');
   appendutf8(s, cp437unicode(0x82));
-  EXPECT_EQ(s, "\xE2\x95\x94" "A" "\xC3\xA9");
+  EXPECT_EQ(s,
+            "\xE2\x95\x94"
+            "A"
+            "\xC3\xA9");
 }
 
 }  // namespace

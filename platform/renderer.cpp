@@ -17,20 +17,21 @@ namespace platform {
 namespace {
 
 // PC colour number -> curses colour number.
-constexpr std::array<short, 8> kPcToCurses = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                              COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+constexpr std::array<short, 8> kPcToCurses = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
+                                              COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
+                                              COLOR_YELLOW, COLOR_WHITE};
 
 enum class colourmode { none, eight, sixteen };
 
 struct rendererstate {
   SCREEN* term = nullptr;
-  FILE* input = nullptr;      // the keyboard's stream
-  bool owninput = false;      // opened /dev/tty ourselves
+  FILE* input = nullptr;  // the keyboard's stream
+  bool owninput = false;  // opened /dev/tty ourselves
   bool keyboard = false;
   colourmode colours = colourmode::none;
   std::array<cell, kScreenCols * kScreenMaxRows> drawn{};
-  bool drawnvalid = false;    // drawn matches the terminal
-  int drawnoffset = 0;        // first model row the view showed
+  bool drawnvalid = false;  // drawn matches the terminal
+  int drawnoffset = 0;      // first model row the view showed
 };
 
 rendererstate rs;

@@ -155,7 +155,10 @@ TEST(Renderer, DrawsCellsAndReadsKeysOnATerminal) {
   });
   ASSERT_GT(c.pid, 0);
   // F8, F9, Up, Alt+C, Enter, Backspace (DEL), e-acute in UTF-8, a.
-  const std::string keys = "\x1b[19~\x1b[20~\x1bOA\x1b" "c\r\x7f\xC3\xA9" "a";
+  const std::string keys =
+      "\x1b[19~\x1b[20~\x1bOA\x1b"
+      "c\r\x7f\xC3\xA9"
+      "a";
   std::string report;
   const std::string screen = drive(c, keys, report, true);
   EXPECT_NE(report.find("rows=30 ready"), std::string::npos) << report;
@@ -170,7 +173,8 @@ TEST(Renderer, DrawsCellsAndReadsKeysOnATerminal) {
   // After the end the text rows stay readable on the terminal's own screen.
   const size_t end = screen.rfind("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 early");
   ASSERT_NE(end, std::string::npos);
-  EXPECT_NE(screen.find("caf\xC3\xA9 \xE2\x96\x88\xE2\x96\x92 \xE2\x98\xBA", end), std::string::npos);
+  EXPECT_NE(screen.find("caf\xC3\xA9 \xE2\x96\x88\xE2\x96\x92 \xE2\x98\xBA", end),
+            std::string::npos);
 }
 
 TEST(Renderer, DrawsScrolledRowsInTheirPlaces) {
@@ -219,8 +223,7 @@ TEST(Renderer, NeverStartedPrintsTheTextSoFar) {
 TEST(Renderer, UnusableTerminalStaysHeadless) {
   ptychild c = startonpty("no-such-terminal-type", [](int) {
     screenstart(false);
-    return std::string(screenheadless() ? "headless" : "drawn") + " " +
-           std::to_string(keyfd());
+    return std::string(screenheadless() ? "headless" : "drawn") + " " + std::to_string(keyfd());
   });
   ASSERT_GT(c.pid, 0);
   std::string report;

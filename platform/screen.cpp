@@ -25,9 +25,7 @@ int terminalrows() {
   return ws.ws_row;
 }
 
-void setrows(int rows) {
-  thescreen.rows = std::clamp(rows, kScreenMinRows, kScreenMaxRows);
-}
+void setrows(int rows) { thescreen.rows = std::clamp(rows, kScreenMinRows, kScreenMaxRows); }
 
 void writeout(const std::string& text) {
   if (text.empty()) return;
@@ -86,8 +84,8 @@ void screenstop() {
     rendererstop();
     // The terminal's own screen is back: show the last picture there.
     int last = frame().rows;
-    while (last > frame().row + 1 && screenrowtext(last).find_first_not_of(std::string(" \0", 2)) ==
-                                         std::string::npos)
+    while (last > frame().row + 1 &&
+           screenrowtext(last).find_first_not_of(std::string(" \0", 2)) == std::string::npos)
       --last;
     writeout(screentranscript(last, false));
   } else if (!started && isatty(STDOUT_FILENO)) {

@@ -36,8 +36,8 @@ bool screenvisible();
 int screenrows();  // 25 or more
 int screencols();  // 80
 
-cell screencell(int row, int col);      // 1-based; outside: a blank 07h cell
-std::string screenrowtext(int row);     // the row's character bytes (80)
+cell screencell(int row, int col);   // 1-based; outside: a blank 07h cell
+std::string screenrowtext(int row);  // the row's character bytes (80)
 
 // DOS console output (int 21h function 02h, with an ANSI driver loaded).
 void consoleout(std::string_view bytes);

@@ -58,16 +58,16 @@ void scrollup(uint8_t attr);
 void consolereset();
 
 // The ncurses renderer (renderer.cpp).
-bool rendererstart();           // false when the terminal cannot be used
-void rendererstop();            // ends ncurses, the terminal as it was
+bool rendererstart();  // false when the terminal cannot be used
+void rendererstop();   // ends ncurses, the terminal as it was
 bool rendererrunning();
 void rendererflush();
 // Next key from ncurses: false when none; funckey for a KEY_ code. A terminal
 // resize is handled here (the view redrawn) and not returned.
 bool rendererkey(int& code, bool& funckey);
 void rendererunget(int code, bool funckey);
-void rendererdiscard();         // drop typed-ahead input
-int rendererinputfd();          // -1 without a keyboard
+void rendererdiscard();  // drop typed-ahead input
+int rendererinputfd();   // -1 without a keyboard
 
 // The cells of rows 1..upto as text lines (UTF-8, trailing blanks cut); with
 // cursorend the last row ends at the cursor column.

@@ -86,13 +86,11 @@ std::string parseport(const std::string& value, portsetting& p) {
   long n = 0;
   if (p.kind == "stdio") {
   } else if (p.kind == "socket") {
-    if (w.size() < 2 || !number(w[1], 0, 1000000, n))
-      return "socket needs a descriptor number";
+    if (w.size() < 2 || !number(w[1], 0, 1000000, n)) return "socket needs a descriptor number";
     p.target = w[1];
     next = 2;
   } else if (p.kind == "listen") {
-    if (w.size() < 2 || !listentarget(w[1], p.target))
-      return "listen needs ADDRESS:PORT or PORT";
+    if (w.size() < 2 || !listentarget(w[1], p.target)) return "listen needs ADDRESS:PORT or PORT";
     next = 2;
   } else if (p.kind == "serial") {
     if (w.size() < 2) return "serial needs a device";
@@ -195,13 +193,14 @@ sitesettings parsesettings(const std::string& text, const std::string& source) {
       continue;
     }
     if (section == "drives") {
-      const bool shape = (key.size() == 1 || (key.size() == 2 && key[1] == ':')) &&
-                         key[0] >= 'a' && key[0] <= 'z';
+      const bool shape =
+          (key.size() == 1 || (key.size() == 2 && key[1] == ':')) && key[0] >= 'a' && key[0] <= 'z';
       if (!shape) {
         warn(s, source, lineno, "drive key must be a letter, as C or C:");
       } else if (value.empty() || value.front() != '/') {
-        warn(s, source, lineno, "drive " + std::string(1, static_cast<char>(key[0] - 32)) +
-                                    " needs an absolute host directory");
+        warn(s, source, lineno,
+             "drive " + std::string(1, static_cast<char>(key[0] - 32)) +
+                 " needs an absolute host directory");
       } else {
         std::string dir = value;
         while (dir.size() > 1 && dir.back() == '/') dir.pop_back();

@@ -14,14 +14,14 @@ struct portsetting {
 };
 
 struct sitesettings {
-  std::string source;                     // file read, empty for defaults
-  std::map<char, std::string> drives;     // upper-case letter -> host directory
-  std::map<int, portsetting> ports;       // port index -> backend
+  std::string source;                  // file read, empty for defaults
+  std::map<char, std::string> drives;  // upper-case letter -> host directory
+  std::map<int, portsetting> ports;    // port index -> backend
   std::string sysop_password = "MULBERRY";
   std::string dat_password = "Marigold";
-  std::vector<std::string> warnings;      // "file:line: message" for malformed lines
+  std::vector<std::string> warnings;  // "file:line: message" for malformed lines
 
-  portsetting port(int index) const;      // listed one, or the stdio default
+  portsetting port(int index) const;  // listed one, or the stdio default
 };
 
 // Loaded on first use from the first file found: $TAVERNIX_INI, ./tavernix.ini,

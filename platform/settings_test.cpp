@@ -75,31 +75,31 @@ TEST(settings, acceptsthespellingsasysopwrites) {
 
 TEST(settings, reportsmalformedlinesandkeepstherest) {
   const std::string text =
-      "C = /outside\n"                  // 1: before any section
+      "C = /outside\n"  // 1: before any section
       "[drives]\n"
       "C = /home/bbs/c\n"
-      "CC = /x\n"                       // 4
-      "1 = /x\n"                        // 5
-      "D = relative/dir\n"              // 6
-      "just words\n"                    // 7
+      "CC = /x\n"           // 4
+      "1 = /x\n"            // 5
+      "D = relative/dir\n"  // 6
+      "just words\n"        // 7
       "[ports]\n"
-      "0 = socket\n"                    // 9
-      "1 = socket three\n"              // 10
-      "2 = listen 127.0.0.1:99999\n"    // 11
-      "3 = telepathy\n"                 // 12
-      "4 = serial\n"                    // 13
-      "5 = stdio raw\n"                 // 14
-      "6 = socket 3 nocarrier\n"        // 15
-      "255 = stdio\n"                   // 16
-      "x = stdio\n"                     // 17
-      "8 = listen :23\n"                // 18
+      "0 = socket\n"                  // 9
+      "1 = socket three\n"            // 10
+      "2 = listen 127.0.0.1:99999\n"  // 11
+      "3 = telepathy\n"               // 12
+      "4 = serial\n"                  // 13
+      "5 = stdio raw\n"               // 14
+      "6 = socket 3 nocarrier\n"      // 15
+      "255 = stdio\n"                 // 16
+      "x = stdio\n"                   // 17
+      "8 = listen :23\n"              // 18
       "9 = socket 4\n"
       "[pcboard]\n"
-      "sysop_pasword = typo\n"          // 21
-      "= value\n"                       // 22
-      "[modems\n"                       // 23
-      "[colours]\n"                     // 24
-      "red = 4\n"                       // silent: its section was reported
+      "sysop_pasword = typo\n"  // 21
+      "= value\n"               // 22
+      "[modems\n"               // 23
+      "[colours]\n"             // 24
+      "red = 4\n"               // silent: its section was reported
       "[pcboard]\n"
       "dat_password = Tulip\n";
   const sitesettings s = parsesettings(text, "/home/bbs/tavernix.ini");
@@ -188,8 +188,9 @@ TEST_F(settingssearch, warningsareprintedonce) {
   settings();
   settings();
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "tavernix.ini:2: unknown port backend \"carrier\" "
-                 "(stdio, socket, listen or serial)\n");
+  EXPECT_EQ(err,
+            "tavernix.ini:2: unknown port backend \"carrier\" "
+            "(stdio, socket, listen or serial)\n");
   EXPECT_EQ(settings().port(1).kind, "socket");
 }
 

@@ -4,7 +4,9 @@ namespace platform {
 
 namespace {
 
-bool weallow(uint8_t opt) { return opt == kTelnetEcho || opt == kTelnetSga || opt == kTelnetBinary; }
+bool weallow(uint8_t opt) {
+  return opt == kTelnetEcho || opt == kTelnetSga || opt == kTelnetBinary;
+}
 bool heallowed(uint8_t opt) { return opt == kTelnetSga || opt == kTelnetBinary; }
 
 void send(std::string& reply, uint8_t verb, uint8_t opt) {
@@ -87,8 +89,10 @@ void telnetinput(telnetstate& t, const uint8_t* in, std::size_t n, std::string& 
     const uint8_t b = in[i];
     switch (t.mode) {
       case telnetstate::data:
-        if (b == kTelnetIac) t.mode = telnetstate::iac;
-        else databyte(t, b, data);
+        if (b == kTelnetIac)
+          t.mode = telnetstate::iac;
+        else
+          databyte(t, b, data);
         break;
       case telnetstate::iac:
         commandbyte(t, b, data);
@@ -101,9 +105,12 @@ void telnetinput(telnetstate& t, const uint8_t* in, std::size_t n, std::string& 
         if (b == kTelnetIac) t.mode = telnetstate::sbiac;
         break;
       case telnetstate::sbiac:
-        if (b == kTelnetSe) t.mode = telnetstate::data;
-        else if (b == kTelnetIac) t.mode = telnetstate::sb;
-        else commandbyte(t, b, data);  // an unterminated SB: take the command as it comes
+        if (b == kTelnetSe)
+          t.mode = telnetstate::data;
+        else if (b == kTelnetIac)
+          t.mode = telnetstate::sb;
+        else
+          commandbyte(t, b, data);  // an unterminated SB: take the command as it comes
         break;
     }
   }

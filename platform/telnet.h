@@ -18,8 +18,8 @@ enum telnetoption : uint8_t { kOptNo = 0, kOptYes = 1, kOptWantYes = 2 };
 
 struct telnetstate {
   enum mode : uint8_t { data, iac, command, sb, sbiac } mode = data;
-  uint8_t verb = 0;         // WILL/WONT/DO/DONT waiting for its option byte
-  bool crpending = false;   // last data byte was CR: a NUL or LF after it is dropped
+  uint8_t verb = 0;        // WILL/WONT/DO/DONT waiting for its option byte
+  bool crpending = false;  // last data byte was CR: a NUL or LF after it is dropped
   std::array<uint8_t, 256> us{};
   std::array<uint8_t, 256> him{};
 };

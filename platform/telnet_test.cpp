@@ -30,8 +30,8 @@ TEST(Telnet, StripsCommandsAndSubnegotiationAtAnySplit) {
   // Data mixed with a NOP, a sub-negotiation holding IAC IAC and SE-like
   // bytes, IAC IAC as data, CR NUL and CR LF.
   const std::string in = std::string("ab") + IAC + '\xF1' + "c" + IAC + SB + '\x18' + '\x00' +
-                         "xterm" + IAC + IAC + SE + IAC + SE + "d" + IAC + IAC + "e\r" +
-                         '\0' + "f\r\ng\rh";
+                         "xterm" + IAC + IAC + SE + IAC + SE + "d" + IAC + IAC + "e\r" + '\0' +
+                         "f\r\ng\rh";
   const std::string want = std::string("abcd") + '\xFF' + "e\rf\rg\rh";
   for (std::size_t piece : {1u, 2u, 3u, 5u, 7u, 100u}) {
     telnetstate t;
@@ -45,12 +45,12 @@ TEST(Telnet, AnswersNegotiationOnceAndSensibly) {
   struct row {
     std::string in, reply;
   } rows[] = {
-      {std::string() + IAC + DO + '\x01', std::string() + IAC + WILL + '\x01'},  // echo: yes
-      {std::string() + IAC + DO + '\x03', std::string() + IAC + WILL + '\x03'},  // SGA: yes
-      {std::string() + IAC + DO + '\x18', std::string() + IAC + WONT + '\x18'},  // TTYPE: no
+      {std::string() + IAC + DO + '\x01', std::string() + IAC + WILL + '\x01'},    // echo: yes
+      {std::string() + IAC + DO + '\x03', std::string() + IAC + WILL + '\x03'},    // SGA: yes
+      {std::string() + IAC + DO + '\x18', std::string() + IAC + WONT + '\x18'},    // TTYPE: no
       {std::string() + IAC + WILL + '\x1F', std::string() + IAC + DONT + '\x1F'},  // NAWS: no
       {std::string() + IAC + WILL + '\x01', std::string() + IAC + DONT + '\x01'},  // we echo
-      {std::string() + IAC + WILL + '\x00', std::string() + IAC + DO + '\x00'},  // binary in
+      {std::string() + IAC + WILL + '\x00', std::string() + IAC + DO + '\x00'},    // binary in
       {std::string() + IAC + DONT + '\x01', ""},  // already off: nothing to say
       {std::string() + IAC + WONT + '\x00', ""},
   };
@@ -75,8 +75,8 @@ TEST(Telnet, OffersOfANewCallerAreAcknowledgedWithoutReply) {
   EXPECT_EQ(platform::telnetoffers(t), std::string() + IAC + WILL + '\x01' + IAC + WILL + '\x03' +
                                            IAC + WILL + '\x00' + IAC + DO + '\x00');
   // A client agreeing to all of it: no further answers. A refusal is accepted.
-  const std::string agree = std::string() + IAC + DO + '\x01' + IAC + DONT + '\x03' + IAC +
-                            DO + '\x00' + IAC + WILL + '\x00';
+  const std::string agree = std::string() + IAC + DO + '\x01' + IAC + DONT + '\x03' + IAC + DO +
+                            '\x00' + IAC + WILL + '\x00';
   feedresult r = feed(t, agree, 4);
   EXPECT_EQ(r.reply, "");
   EXPECT_EQ(r.data, "");

@@ -43,8 +43,10 @@ void waitevents(int timeoutms) {
   if (withkeys) fds[n++] = {kfd, POLLIN, 0};
   if (w.infd >= 0) fds[n++] = {w.infd, POLLIN, 0};
   if (w.outputpending && w.outfd >= 0) {
-    if (w.outfd == w.infd) fds[n - 1].events |= POLLOUT;  // the entry just added
-    else fds[n++] = {w.outfd, POLLOUT, 0};
+    if (w.outfd == w.infd)
+      fds[n - 1].events |= POLLOUT;  // the entry just added
+    else
+      fds[n++] = {w.outfd, POLLOUT, 0};
   }
   // An interrupted wait just ends early: every caller loops.
   ::poll(fds, n, timeoutms < 0 ? 0 : timeoutms);

@@ -29,8 +29,8 @@ inline bool hostexists(const std::string& path) { return ::access(path.c_str(), 
 struct clockstop {};
 
 struct fastclock {
-  static inline double base = 0;      // local time at the start, seconds since the epoch
-  static inline double speed = 4;     // test seconds per real second
+  static inline double base = 0;   // local time at the start, seconds since the epoch
+  static inline double speed = 4;  // test seconds per real second
   static inline double stopafter = 1e9;
   static inline std::chrono::steady_clock::time_point start;
 

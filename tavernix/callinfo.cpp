@@ -89,14 +89,14 @@ void writecallinfo(const dorparmrecord& dp, callinfokind kind) {
   };
   if (wc20) {
     const int16_t task = dp.tavernix.task;
-    lines.insert(lines.end(), {
-                                  longtext(dp.tavernix.locked != 0 ? dp.tavernix.locked
-                                                                   : dp.userbaud),
-                                  "Normal Connection",
-                                  houraftertext(now),
-                                  inttext(task == 0 ? int16_t{1} : task),
-                                  "3",
-                              });
+    lines.insert(lines.end(),
+                 {
+                     longtext(dp.tavernix.locked != 0 ? dp.tavernix.locked : dp.userbaud),
+                     "Normal Connection",
+                     houraftertext(now),
+                     inttext(task == 0 ? int16_t{1} : task),
+                     "3",
+                 });
   }
 
   const std::string directory = dropdirectory(dp);

@@ -8,9 +8,9 @@ void writechaintxt(const dorparmrecord& dp) {
   const std::string first = fieldrtrim(dp.firstname);
   const std::string path = fieldrtrim(dp.game.path);
 
-  std::vector<std::string> lines = {"12", first, fieldtrim(dp.username), first,
-                                    "27", "F",   "358.00",               "12/29/90",
-                                    "80", "24",  "90"};
+  std::vector<std::string> lines = {
+      "12", first, fieldtrim(dp.username), first, "27", "F", "358.00", "12/29/90", "80",
+      "24", "90"};
   lines.push_back(local ? "1" : "0");
   lines.push_back("0");
   lines.push_back(dp.ansi == -1 ? "1" : "0");

@@ -5,8 +5,8 @@
 using doorwriter = void (*)(const dorparmrecord&);
 
 struct doorkind {
-  const char* label;   // five characters ("Exit" four), for the hand-off log line
-  doorwriter writer;   // nullptr: no drop file
+  const char* label;  // five characters ("Exit" four), for the hand-off log line
+  doorwriter writer;  // nullptr: no drop file
 };
 
 // The entry for a door type 0..17; nullptr for any other value.

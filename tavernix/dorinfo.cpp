@@ -37,21 +37,20 @@ void writedorinfo(const dorparmrecord& dp) {
   const std::string line5 = longtext(dp.doorbaud) + " BAUD," + fieldtrim(dp.parity) + "," +
                             inttext(dp.databits) + "," + inttext(dp.stopbits);
 
-  writetextlines(directory + name,
-                 {
-                     fieldtrim(dp.tavernix.bbsname),
-                     fieldtrim(dp.sysopfirst),
-                     fieldtrim(dp.sysoplast),
-                     comtext(dp),
-                     line5,
-                     "0",
-                     fieldtrim(dp.firstname),
-                     fieldtrim(dp.lastname),
-                     fieldtrim(dp.location),
-                     longtext(std::abs(int32_t{dp.ansi})),
-                     longtext(dorinfosecurity(dp)),
-                     inttext(dp.timeleft),
-                 });
+  writetextlines(directory + name, {
+                                       fieldtrim(dp.tavernix.bbsname),
+                                       fieldtrim(dp.sysopfirst),
+                                       fieldtrim(dp.sysoplast),
+                                       comtext(dp),
+                                       line5,
+                                       "0",
+                                       fieldtrim(dp.firstname),
+                                       fieldtrim(dp.lastname),
+                                       fieldtrim(dp.location),
+                                       longtext(std::abs(int32_t{dp.ansi})),
+                                       longtext(dorinfosecurity(dp)),
+                                       inttext(dp.timeleft),
+                                   });
 
   reportwritten(directory + name + " File");
 }

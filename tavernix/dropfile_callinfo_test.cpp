@@ -47,12 +47,18 @@ TEST_F(CallinfoTest, RateCodes) {
     const char *wildcat, *genesis;
   };
   for (const row& r : {
-           row{false, 300, "1", "1"},     row{false, 1200, "2", "2"},
-           row{false, 2400, "0", "0"},    row{false, 9600, "3", "3"},
-           row{false, 19200, "4", "4"},   row{false, 4800, "0", "0"},
-           row{false, 14400, "3", "3"},   row{false, 38400, "4", "4"},
-           row{false, 115200, "4", "4"},  row{false, 0, "1", "1"},
-           row{true, 0, "5", "1"},        row{true, 2400, "5", "0"},
+           row{false, 300, "1", "1"},
+           row{false, 1200, "2", "2"},
+           row{false, 2400, "0", "0"},
+           row{false, 9600, "3", "3"},
+           row{false, 19200, "4", "4"},
+           row{false, 4800, "0", "0"},
+           row{false, 14400, "3", "3"},
+           row{false, 38400, "4", "4"},
+           row{false, 115200, "4", "4"},
+           row{false, 0, "1", "1"},
+           row{true, 0, "5", "1"},
+           row{true, 2400, "5", "0"},
            row{true, 19200, "5", "4"},
        }) {
     SCOPED_TRACE(std::to_string(r.rate) + (r.local ? " local" : " remote"));
@@ -97,8 +103,8 @@ TEST_F(CallinfoTest, Wildcat20PortRateAndNode) {
     int16_t task;
     const char *line31, *line34;
   };
-  for (const row& r : {row{19200, 0, "19200", "1"}, row{0, 4, "2400", "4"},
-                       row{38400, -1, "38400", "-1"}}) {
+  for (const row& r :
+       {row{19200, 0, "19200", "1"}, row{0, 4, "2400", "4"}, row{38400, -1, "38400", "-1"}}) {
     dp.tavernix.locked = r.locked;
     dp.tavernix.task = r.task;
     writewildcat20(dp);

@@ -18,8 +18,8 @@ struct writerrow {
 };
 // The kinds written by these writers, with the name of the file each makes.
 const writerrow kWriters[] = {
-    {1, "DORINFO3.DEF", 12}, {2, "DOOR.SYS", 31},     {3, "USERINFO.TXT", 5},
-    {4, "CHAIN.TXT", 30},    {5, "SFDOORS.DAT", 32},  {9, "CALLINFO.BBS", 30},
+    {1, "DORINFO3.DEF", 12},  {2, "DOOR.SYS", 31},    {3, "USERINFO.TXT", 5},
+    {4, "CHAIN.TXT", 30},     {5, "SFDOORS.DAT", 32}, {9, "CALLINFO.BBS", 30},
     {10, "CALLINFO.BBS", 35}, {11, "USERFILE", 2},    {12, "GTUSER.BBS", 1},
     {13, "CALLINFO.BBS", 30}, {16, "DOOR.SYS", 52},
 };
@@ -33,12 +33,10 @@ TEST(DoorKindTable, LabelsAndWriters) {
   const char* labels[18] = {"Exit",  "QBBS ", "GAP  ", "Milt ", "WWiV ", "Spit ",
                             "PCB11", "PCB12", "PCB14", "Wild1", "Wild2", "Forbs",
                             "GTPow", "Gen D", "Phnix", "RYBBS", "G'ric", "None "};
-  const doorwriter writers[18] = {nullptr,         writedorinfo,   writegapdoorsys,
-                                  writeuserinfo,   writechaintxt,  writesfdoors,
-                                  writepcb118,     writepcb121,    writepcb140,
-                                  writewildcat113, writewildcat20, writeuserfile,
-                                  writegtuser,     writegenesis,   nullptr,
-                                  nullptr,         writedoorsys,   nullptr};
+  const doorwriter writers[18] = {
+      nullptr,     writedorinfo, writegapdoorsys, writeuserinfo,   writechaintxt,  writesfdoors,
+      writepcb118, writepcb121,  writepcb140,     writewildcat113, writewildcat20, writeuserfile,
+      writegtuser, writegenesis, nullptr,         nullptr,         writedoorsys,   nullptr};
   for (int k = 0; k < 18; ++k) {
     const doorkind* entry = doorkindfor(k);
     ASSERT_NE(entry, nullptr) << k;

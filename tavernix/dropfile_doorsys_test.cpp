@@ -83,8 +83,7 @@ TEST_F(DoorSysTest, LargeMinutesAndPlainCaller) {
     int16_t minutes;
     const char* seconds;
   };
-  for (const row& r : {row{547, "32820"}, row{1440, "86400"}, row{32767, "1966020"},
-                       row{0, "0"}}) {
+  for (const row& r : {row{547, "32820"}, row{1440, "86400"}, row{32767, "1966020"}, row{0, "0"}}) {
     dp.timeleft = r.minutes;
     dp.ansi = 0;
     writegapdoorsys(dp);

@@ -59,9 +59,9 @@ TEST_F(DorinfoTest, SecurityLineByBbsKind) {
     int16_t bbstype, privlevel;
     const char* line11;
   };
-  for (const row& r : {row{1, 4, "500"}, row{2, 4, "12000"}, row{3, 4, "4"}, row{4, 64, "8000"},
-                       row{0, 7, "7"}, row{9, 7, "7"}, row{2, 11, "33000"},
-                       row{2, -2, "-6000"}, row{1, 208, "26000"}}) {
+  for (const row& r :
+       {row{1, 4, "500"}, row{2, 4, "12000"}, row{3, 4, "4"}, row{4, 64, "8000"}, row{0, 7, "7"},
+        row{9, 7, "7"}, row{2, 11, "33000"}, row{2, -2, "-6000"}, row{1, 208, "26000"}}) {
     SCOPED_TRACE(std::to_string(r.bbstype) + "/" + std::to_string(r.privlevel));
     dp.tavernix.bbstype = r.bbstype;
     dp.privlevel = r.privlevel;
@@ -82,7 +82,7 @@ TEST_F(DorinfoTest, LocalPlainCallerWithOneWordSysop) {
   dp.timeleft = 1000;
   writedorinfo(dp);
   EXPECT_EQ(drop("DORINFO3.DEF"), crlf({"The Tavern BBS", "Gandalf", "", "COM0", "0 BAUD,,8,1", "0",
-                                         "JOHN", "DOE", "SPRINGFIELD", "0", "12000", "1000"}));
+                                        "JOHN", "DOE", "SPRINGFIELD", "0", "12000", "1000"}));
 }
 
 TEST_F(DorinfoTest, PortIndexGivesComNumber) {

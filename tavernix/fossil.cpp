@@ -24,23 +24,47 @@ void dvslicewhenpresent() {
 uint8_t lineparameters(int32_t rate, char parity, int stopbits, int databits) {
   uint8_t b = 0;
   switch (rate) {
-    case 300: b = 0x40; break;
-    case 1200: case 1275: b = 0x80; break;
-    case 2400: b = 0xA0; break;
-    case 4800: b = 0xC0; break;
-    case 9600: b = 0xE0; break;
-    case 38400: b = 0x20; break;
-    default: b = 0x00; break;  // 19200, and what the driver reads as 19200
+    case 300:
+      b = 0x40;
+      break;
+    case 1200:
+    case 1275:
+      b = 0x80;
+      break;
+    case 2400:
+      b = 0xA0;
+      break;
+    case 4800:
+      b = 0xC0;
+      break;
+    case 9600:
+      b = 0xE0;
+      break;
+    case 38400:
+      b = 0x20;
+      break;
+    default:
+      b = 0x00;
+      break;  // 19200, and what the driver reads as 19200
   }
   const char p = static_cast<char>(std::toupper(static_cast<unsigned char>(parity)));
-  if (p == 'E') b |= 0x18;
-  else if (p == 'O') b |= 0x08;
+  if (p == 'E')
+    b |= 0x18;
+  else if (p == 'O')
+    b |= 0x08;
   if (stopbits == 2) b |= 0x04;
   switch (databits) {
-    case 6: b |= 1; break;
-    case 7: b |= 2; break;
-    case 8: b |= 3; break;
-    default: break;
+    case 6:
+      b |= 1;
+      break;
+    case 7:
+      b |= 2;
+      break;
+    case 8:
+      b |= 3;
+      break;
+    default:
+      break;
   }
   return b;
 }

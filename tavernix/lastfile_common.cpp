@@ -16,8 +16,8 @@ struct privilege {
 };
 
 const privilege kPrivileges[] = {
-    {-2, 0x10, " Twit "}, {0, 0x30, "Disgr "}, {1, 0x40, "Limitd"}, {2, 0x50, "Normal"},
-    {3, 0x60, "Worthy"},  {4, 0x70, "Privil"}, {5, 0x80, "Favour"}, {6, 0x90, "Extra "},
+    {-2, 0x10, " Twit "}, {0, 0x30, "Disgr "}, {1, 0x40, "Limitd"},  {2, 0x50, "Normal"},
+    {3, 0x60, "Worthy"},  {4, 0x70, "Privil"}, {5, 0x80, "Favour"},  {6, 0x90, "Extra "},
     {7, 0xA0, "Clerk "},  {8, 0xB0, "AsSys "}, {10, 0xD0, "SysOp "},
 };
 

@@ -88,7 +88,8 @@ TEST(LastfilePrivilege, NamesOfBothNumberings) {
     EXPECT_EQ(maxprivname(static_cast<int16_t>(r.maxvalue)), r.name);
     EXPECT_EQ(opusprivname(r.opuscode), r.name);
   }
-  for (int v : {-3, -1, 9, 11, 0x50 - 2, 255}) EXPECT_EQ(maxprivname(static_cast<int16_t>(v)), "      ");
+  for (int v : {-3, -1, 9, 11, 0x50 - 2, 255})
+    EXPECT_EQ(maxprivname(static_cast<int16_t>(v)), "      ");
   for (int c : {0, 0x20, 0xC0, 0x55, 0xE0}) EXPECT_EQ(opusprivname(c), "      ");
 }
 

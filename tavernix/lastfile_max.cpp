@@ -12,8 +12,8 @@ constexpr std::size_t kMaxRecordLength = 180;
 }  // namespace
 
 void readmaxuser(dorparmrecord& dp) {
-  const std::string name = fieldtrim(dp.tavernix.syspath) + "lastus" +
-                           lastfilenode(dp.tavernix.task, "ER") + ".bbs";
+  const std::string name =
+      fieldtrim(dp.tavernix.syspath) + "lastus" + lastfilenode(dp.tavernix.task, "ER") + ".bbs";
   screenwrite(" Reading Max LastUser File ...  " + name + "\r\n");
   debugline("Reading Max LastUser File ...  " + name);
   const std::vector<uint8_t> rec = readcallerrecord(name, kMaxRecordLength, true);

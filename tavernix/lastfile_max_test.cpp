@@ -11,8 +11,7 @@ using readerkit::record;
 // Maximus LastUser record, 180 bytes.
 constexpr std::size_t kName = 0, kCity = 36, kLeft = 110, kPassword = 112, kCalls = 128,
                       kHelp = 130, kTabs = 132, kFlags = 138, kPriv = 140, kLastCall = 142,
-                      kUsed = 162, kRate = 164, kUp = 166, kDown = 168, kWidth = 174,
-                      kLength = 175;
+                      kUsed = 162, kRate = 164, kUp = 166, kDown = 168, kWidth = 174, kLength = 175;
 
 record fullcaller() {
   record r(180);
@@ -38,9 +37,7 @@ record fullcaller() {
 class MaxReader : public readerkit::readertest {
  protected:
   // lastus01.bbs as a BBS on DOS would have written it, stamped 14:00:00.
-  void putcaller(const record& r) {
-    stamp(put("LASTUS01.BBS", r.str()), 2026, 3, 12, 14, 0, 0);
-  }
+  void putcaller(const record& r) { stamp(put("LASTUS01.BBS", r.str()), 2026, 3, 12, 14, 0, 0); }
 };
 
 TEST_F(MaxReader, FullCaller) {
@@ -103,20 +100,20 @@ TEST_F(MaxReader, MinutesLeftFromTheTimeStamp) {
     int word, mintime;
     int want;
   } rows[] = {
-      {3, 12, 23, 50, 30, 5, 10},     // end minute 1460 is 20 of the next day
-      {3, 12, 23, 35, 25, 0, -5},     // ends at midnight exactly
-      {3, 13, 0, 0, 10, 0, 5},
-      {3, 12, 23, 50, -1, 0, -16},    // the word is signed
-      {3, 12, 23, 0, 1500, 0, 1435},  // more than a day left
-      {1, 1, 0, 0, 0, 0, -32768},     // ten weeks old: beyond 16 bits
+      {3, 12, 23, 50, 30, 5, 10},  // end minute 1460 is 20 of the next day
+      {3, 12, 23, 35, 25, 0, -5},  // ends at midnight exactly
+      {3, 13, 0, 0, 10, 0, 5},       {3, 12, 23, 50, -1, 0, -16},  // the word is signed
+      {3, 12, 23, 0, 1500, 0, 1435},                               // more than a day left
+      {1, 1, 0, 0, 0, 0, -32768},                                  // ten weeks old: beyond 16 bits
   };
   for (const auto& r : rows) {
     dorparm.tavernix.mintime = r.mintime;
-    stamp(put("lastus01.bbs", record(180).i16(kLeft, r.word).str()), 2026, r.month, r.day,
-          r.hour, r.minute, 0);
+    stamp(put("lastus01.bbs", record(180).i16(kLeft, r.word).str()), 2026, r.month, r.day, r.hour,
+          r.minute, 0);
     readerkit::setclock(2026, 3, 13, 0, 5, 0);
     readmaxuser(dorparm);
-    EXPECT_EQ(dorparm.timeleft, r.want) << r.month << "-" << r.day << " " << r.hour << ":" << r.minute;
+    EXPECT_EQ(dorparm.timeleft, r.want)
+        << r.month << "-" << r.day << " " << r.hour << ":" << r.minute;
   }
 }
 
@@ -148,8 +145,8 @@ TEST_F(MaxReader, NodeTextOfTheTask) {
 
 TEST_F(MaxReader, TerminalKindAndFormFeed) {
   const readerkit::terminalrow rows[] = {
-      {0x00, 0, 0, -1, 0, "  TTY   "},     {0x20, -1, 0, 0, 0, "  ANSI  "},
-      {0x04, 0, -1, 0, 0, " AVATAR "},     {0x24, 0, -1, 0, 0, " AVATAR "},
+      {0x00, 0, 0, -1, 0, "  TTY   "},         {0x20, -1, 0, 0, 0, "  ANSI  "},
+      {0x04, 0, -1, 0, 0, " AVATAR "},         {0x24, 0, -1, 0, 0, " AVATAR "},
       {0x80 | 0x01, 0, 0, -1, -1, "  TTY   "},
   };
   for (const auto& r : rows) {
@@ -164,10 +161,10 @@ TEST_F(MaxReader, LocalCallerAndHelpLevel) {
     int rate, localcaller, helpbyte, helpprm;
     int comport, helplevel;
   } rows[] = {
-      {2400, 0, 3, 0, 1, 0},      // remote: the parameter file's port stays
-      {0, 0, 4, 0, 255, -1},      // rate 0 is a local caller
-      {2400, -1, 0, 5, 255, 0},   // the command-line option
-      {2400, 0, 0, -1, 1, -1},    // -1 in the parameter file always shows the menu
+      {2400, 0, 3, 0, 1, 0},     // remote: the parameter file's port stays
+      {0, 0, 4, 0, 255, -1},     // rate 0 is a local caller
+      {2400, -1, 0, 5, 255, 0},  // the command-line option
+      {2400, 0, 0, -1, 1, -1},   // -1 in the parameter file always shows the menu
   };
   for (const auto& r : rows) {
     dorparm.tavernix.comport = 1;
@@ -190,9 +187,13 @@ TEST_F(MaxReader, NameCityAndLastCallTexts) {
       {"", "", " ", std::string(19, '\0'), "", ""},
   };
   for (const auto& r : rows) {
-    putcaller(fullcaller().raw(kName, std::string(36, '\0')).raw(kName, r.name)
-                  .raw(kLastCall, std::string(19, '\0')).raw(kLastCall, r.lastcall)
-                  .raw(kCity, std::string(36, '\0')).raw(kCity, ",Paris,, France"));
+    putcaller(fullcaller()
+                  .raw(kName, std::string(36, '\0'))
+                  .raw(kName, r.name)
+                  .raw(kLastCall, std::string(19, '\0'))
+                  .raw(kLastCall, r.lastcall)
+                  .raw(kCity, std::string(36, '\0'))
+                  .raw(kCity, ",Paris,, France"));
     readmaxuser(dorparm);
     EXPECT_EQ(fieldtext(dorparm.firstname), pad(r.first, 36)) << r.name;
     EXPECT_EQ(fieldtext(dorparm.lastname), pad(r.last, 36)) << r.name;

@@ -12,15 +12,15 @@ constexpr std::size_t kOpusRecordLength = 1083;
 }  // namespace
 
 void readopususer(dorparmrecord& dp) {
-  const std::string name = fieldtrim(dp.tavernix.syspath) + "lastus" +
-                           lastfilenode(dp.tavernix.task, "00") + ".dat";
+  const std::string name =
+      fieldtrim(dp.tavernix.syspath) + "lastus" + lastfilenode(dp.tavernix.task, "00") + ".dat";
   screenwrite("Reading Opus LastUser File ...  " + name + "\r\n");
   debugline("Reading Opus LastUser File ...  " + name);
   const std::vector<uint8_t> rec = readcallerrecord(name, kOpusRecordLength, false);
   const uint8_t* p = rec.data();
 
   dp.timeleft = saturate16(opusminutesleft(geti16(p + 1042), geti16(p + 1044), geti16(p + 1046),
-                                          clocknow(), dp.tavernix.mintime));
+                                           clocknow(), dp.tavernix.mintime));
 
   const int privilege = p[138];
   const std::string privname = opusprivname(privilege);

@@ -9,10 +9,10 @@ using readerkit::pad;
 using readerkit::record;
 
 // Opus LastUser record, 1083 bytes.
-constexpr std::size_t kName = 0, kCity = 36, kPassword = 72, kCalls = 136, kPriv = 138,
-                      kHelp = 139, kTabs = 140, kFlags = 146, kUsed = 156, kUp = 160,
-                      kDown = 164, kWidth = 172, kLength = 173, kRate = 1024, kPort = 1026,
-                      kEndMinute = 1042, kEndHour = 1044, kEndDay = 1046, kLastCall = 1058;
+constexpr std::size_t kName = 0, kCity = 36, kPassword = 72, kCalls = 136, kPriv = 138, kHelp = 139,
+                      kTabs = 140, kFlags = 146, kUsed = 156, kUp = 160, kDown = 164, kWidth = 172,
+                      kLength = 173, kRate = 1024, kPort = 1026, kEndMinute = 1042, kEndHour = 1044,
+                      kEndDay = 1046, kLastCall = 1058;
 
 record fullcaller() {
   record r(1083);
@@ -109,7 +109,8 @@ TEST_F(OpusReader, PrivilegeKeepsTheRawCode) {
   const struct {
     int code;
     const char* name;
-  } rows[] = {{0x10, " Twit "}, {0xB0, "AsSys "}, {0xD0, "SysOp "}, {0xC0, "      "}, {0xFF, "      "}};
+  } rows[] = {
+      {0x10, " Twit "}, {0xB0, "AsSys "}, {0xD0, "SysOp "}, {0xC0, "      "}, {0xFF, "      "}};
   for (const auto& r : rows) {
     putcaller(fullcaller().u8(kPriv, r.code));
     readopususer(dorparm);
@@ -133,9 +134,9 @@ TEST_F(OpusReader, NodeTextOfTheTask) {
 
 TEST_F(OpusReader, TerminalKindAndFormFeed) {
   const readerkit::terminalrow rows[] = {
-      {0x0000, 0, 0, -1, 0, "  TTY   "},    {0x0020, -1, 0, 0, 0, "  ANSI  "},
-      {0x0100, 0, -1, 0, 0, " AVATAR "},    {0x0120, 0, -1, 0, 0, " AVATAR "},
-      {0x0080, 0, 0, -1, -1, "  TTY   "},   {0x0004, 0, 0, -1, 0, "  TTY   "},
+      {0x0000, 0, 0, -1, 0, "  TTY   "},  {0x0020, -1, 0, 0, 0, "  ANSI  "},
+      {0x0100, 0, -1, 0, 0, " AVATAR "},  {0x0120, 0, -1, 0, 0, " AVATAR "},
+      {0x0080, 0, 0, -1, -1, "  TTY   "}, {0x0004, 0, 0, -1, 0, "  TTY   "},
   };
   for (const auto& r : rows) {
     putcaller(fullcaller().i16(kFlags, r.flags));
@@ -150,9 +151,9 @@ TEST_F(OpusReader, LocalCallerAndPort) {
     int wantlocal, wantport;
   } rows[] = {
       {2400, 0, 2, 0, 2},
-      {0, 0, 2, -1, 255},     // rate 0: local, the record's port is not used
-      {2400, -1, 2, -1, 255}, // the command-line option
-      {2400, 0, 0, 0, 0},     // COM1
+      {0, 0, 2, -1, 255},      // rate 0: local, the record's port is not used
+      {2400, -1, 2, -1, 255},  // the command-line option
+      {2400, 0, 0, 0, 0},      // COM1
   };
   for (const auto& r : rows) {
     dorparm.localcaller = static_cast<int16_t>(r.localcaller);
@@ -169,7 +170,8 @@ TEST_F(OpusReader, HelpLevelAndOneWordName) {
   } rows[] = {{3, 0, 0}, {4, 0, -1}, {0, -1, -1}, {255, 7, -1}};
   for (const auto& r : rows) {
     dorparm.tavernix.helplevel = static_cast<int16_t>(r.helpprm);
-    putcaller(fullcaller().u8(kHelp, r.helpbyte).raw(kName, std::string(36, '\0')).raw(kName, "Zed"));
+    putcaller(
+        fullcaller().u8(kHelp, r.helpbyte).raw(kName, std::string(36, '\0')).raw(kName, "Zed"));
     readopususer(dorparm);
     EXPECT_EQ(dorparm.tavernix.helplevel, r.want) << r.helpbyte << " " << r.helpprm;
     EXPECT_EQ(fieldtext(dorparm.firstname), pad("Zed", 36));

@@ -178,19 +178,19 @@ TEST_F(RaReader, PortFromTheFourthDorinfoLine) {
       {"A\r\nB\r\nC\r\nCOM1\r\n", 0, 0},
       {"A\r\nB\r\nC\r\nCOM0\r\n", 0, 255},
       {"A\r\nB\r\nC\r\nCOM\r\n", 0, 255},
-      {"A\nB\nC\nCOM3\n", 0, 2},            // written with line feeds only
+      {"A\nB\nC\nCOM3\n", 0, 2},  // written with line feeds only
       {"A\r\nB\r\nC\r\nCOM 4 \r\n", 0, 3},
-      {"A\r\nB\r\nC\r\nCOM12", 0, 11},      // no line end after the last line
-      {"A\r\nB\r\nC\r\n", 0, 255},          // fewer than four lines
+      {"A\r\nB\r\nC\r\nCOM12", 0, 11},  // no line end after the last line
+      {"A\r\nB\r\nC\r\n", 0, 255},      // fewer than four lines
       {"", 0, 255},
-      {"A\r\nB\r\nC\r\nCO\r\n", 0, 255},    // fourth line shorter than "COM"
+      {"A\r\nB\r\nC\r\nCO\r\n", 0, 255},  // fourth line shorter than "COM"
       {"A\r\nB\r\nC\r\nCOMx\r\n", 0, 255},
       {"A\r\nB\r\nC\r\nCOM99999999999\r\n", 0, 32767},
-      {"A\r\nB\r\nC\r\nCOM2\r\n", -1, 255}, // the command-line option
+      {"A\r\nB\r\nC\r\nCOM2\r\n", -1, 255},  // the command-line option
       // A huge line neither hides the port line nor is read whole.
       {std::string(100000, 'x') + "\r\nB\r\nC\r\nCOM2\r\n", 0, 1},
       {"A\r\nB\r\nC\r\nCOM3" + std::string(100000, 'x') + "\r\nCOM9\r\n", 0, 2},
-      {"A\r\n\r\nC\rCOM4\n", 0, 3},      // an empty line counts; CR or LF alone ends one
+      {"A\r\n\r\nC\rCOM4\n", 0, 3},  // an empty line counts; CR or LF alone ends one
   };
   for (const auto& r : rows) {
     dorparm.localcaller = static_cast<int16_t>(r.localcaller);

@@ -38,7 +38,7 @@ std::string maxprivname(int16_t value);
 std::string opusprivname(int code);
 
 // Field rules of the LastUser readers.
-void setlinesettings(dorparmrecord& dp);                        // N-8-1
+void setlinesettings(dorparmrecord& dp);                         // N-8-1
 void setlastusercity(dorparmrecord& dp, const uint8_t* city36);  // "," -> " ", trimmed
 void setlastusername(dorparmrecord& dp, const uint8_t* name36);
 void setterminalkind(dorparmrecord& dp, bool ansi, bool avatar);

@@ -84,20 +84,27 @@ std::string lineinput(int16_t masked) {
     if (full(result, key)) key.clear();
     if (!key.empty()) {
       const unsigned char c = static_cast<unsigned char>(key[0]);
-      if (c == 0) key.clear();
-      else if (c == 7 || c == 8 || c == 13) {}
-      else if (c < 32) key.clear();
-      else echo(masked, key);
+      if (c == 0)
+        key.clear();
+      else if (c == 7 || c == 8 || c == 13) {
+      } else if (c < 32)
+        key.clear();
+      else
+        echo(masked, key);
     }
 
     if (full(result, received)) received.clear();
     if (!received.empty()) {
       const unsigned char c = static_cast<unsigned char>(received[0]);
-      if (c == 0 || c == 7 || c == 27) received.clear();
-      else if (c == 8) {}
-      else if (c == 13) echo(masked, received);
-      else if (c < 32 || c > '~') received.clear();
-      else echo(masked, received);
+      if (c == 0 || c == 7 || c == 27)
+        received.clear();
+      else if (c == 8) {
+      } else if (c == 13)
+        echo(masked, received);
+      else if (c < 32 || c > '~')
+        received.clear();
+      else
+        echo(masked, received);
     }
 
     result += trimtext(key);

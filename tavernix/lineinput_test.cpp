@@ -30,12 +30,12 @@ TEST_F(LineInput, CallerTypingIsEchoedFilteredAndBackspaced) {
     int16_t masked;
     std::string result, echo;
   } rows[] = {
-      {"\r", 0, "\r", "\r"},                      // Enter alone
-      {"A\bB\r", 0, "B\r", "A\b \bB\r"},           // BS takes the A back on both sides
-      {"\b\bX\r", 0, "X\r", "X\r"},               // BS on an empty line does nothing
-      {"a b\r", 0, "ab\r", "a b\r"},              // a blank is echoed, not kept
+      {"\r", 0, "\r", "\r"},              // Enter alone
+      {"A\bB\r", 0, "B\r", "A\b \bB\r"},  // BS takes the A back on both sides
+      {"\b\bX\r", 0, "X\r", "X\r"},       // BS on an empty line does nothing
+      {"a b\r", 0, "ab\r", "a b\r"},      // a blank is echoed, not kept
       {std::string("x\0\x07\x1b\x01\x7f\x80\xff~\r", 10), 0, "x~\r", "x~\r"},  // dropped quietly
-      {"pw\bq\r", -1, "pq\r", "..\b \b.."},      // masked: every accepted byte is a dot
+      {"pw\bq\r", -1, "pq\r", "..\b \b.."},  // masked: every accepted byte is a dot
   };
   for (const row& r : rows) {
     read(r.masked);

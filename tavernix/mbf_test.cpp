@@ -7,7 +7,9 @@
 
 namespace {
 
-std::vector<uint8_t> bytes(const uint8_t* p, std::size_t n) { return std::vector<uint8_t>(p, p + n); }
+std::vector<uint8_t> bytes(const uint8_t* p, std::size_t n) {
+  return std::vector<uint8_t>(p, p + n);
+}
 
 struct singlecase {
   double value;

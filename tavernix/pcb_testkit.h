@@ -47,23 +47,15 @@ inline const std::string kLogon35700("\x00\x74\x0B\x90", 4);
 // PCBOARD.SYS positions 1 to 72 of the default caller, which versions 11.8a
 // and 12.1 lay out alike.
 inline std::vector<row> sysheadrows() {
-  return {{1, "-1"},
-          {3, " 0"},
-          {5, " 0"},
-          {7, " 0"},
-          {11, "2400"},
-          {15, "JOHN DOE"},
-          {42, "JOHN"},
-          {57, "-1"},
-          {59, "SECRET"},
-          {71, words({2})}};
+  return {{1, "-1"},        {3, " 0"},    {5, " 0"},  {7, " 0"},      {11, "2400"},
+          {15, "JOHN DOE"}, {42, "JOHN"}, {57, "-1"}, {59, "SECRET"}, {71, words({2})}};
 }
 
 // Items 1 to 93 of line 2 of PCBOARD.DAT 11.8a and 12.1, written out from the
 // table, each with the comma that follows it.
 inline std::string datitems(const std::string& com, const std::string& rate) {
-  return "Created by Tavernix,MULBERRY," + repeat("Z,", 18) + "USERS," + repeat("Z,", 13) +
-         ".\\," + repeat("Z,", 7) + com + "," + rate + "," + repeat("Z,", 49);
+  return "Created by Tavernix,MULBERRY," + repeat("Z,", 18) + "USERS," + repeat("Z,", 13) + ".\\," +
+         repeat("Z,", 7) + com + "," + rate + "," + repeat("Z,", 49);
 }
 
 // A record of blanks with the rows laid over it.
@@ -98,9 +90,9 @@ inline std::string differences(const std::string& got, const std::string& want) 
   return out;
 }
 
-#define EXPECT_RECORD(got, want)                                  \
-  do {                                                            \
-    const std::string got_ = (got), want_ = (want);               \
+#define EXPECT_RECORD(got, want)                                    \
+  do {                                                              \
+    const std::string got_ = (got), want_ = (want);                 \
     EXPECT_TRUE(got_ == want_) << pcbkit::differences(got_, want_); \
   } while (0)
 

@@ -113,11 +113,13 @@ void writepcb118(const dorparmrecord& dp) {
   std::vector<std::string> items = pcbdatitems(dp);
   items.push_back(lastdigit(node));
   items.push_back("Zend");
-  writetextlines(dir + "PCBOARD.DAT", {"*** PCBoard Version 11.8a data file ***", pcbdatline(items)});
+  writetextlines(dir + "PCBOARD.DAT",
+                 {"*** PCBoard Version 11.8a data file ***", pcbdatline(items)});
   reportwritten(dir + "PCBOARD.DAT Version 11.8a file");
 
   // 4. USERS: the sysop, then the caller.
-  const int16_t sysopvalues[16] = {8192, 83, 24, 27, 29, 14, 62, 17, 61, 43, 15, 23, 16, 27, 113, 14};
+  const int16_t sysopvalues[16] = {8192, 83, 24, 27, 29, 14, 62,  17,
+                                   61,   43, 15, 23, 16, 27, 113, 14};
   const int16_t callervalues[16] = {8192, 18, 24, 27, 29, 14, 62, 0, 0, 43, 15, 0, 0, 27, 113, 14};
   const std::string users = dir + "USERS";
   writepcbrecord(users, 1,

@@ -11,16 +11,15 @@ using pcbkit::words;
 
 std::vector<row> sysrows() {
   std::vector<row> rows = pcbkit::sysheadrows();
-  rows.insert(rows.end(),
-              {{73, pcbkit::kLogon35700},
-               {77, words({30})},
-               {81, pcbkit::kLogon35700},
-               {85, "10:00"},
-               {90, words({5})},
-               {96, words({-1, -1, 0, -1, 0, 0, 0, -1, -1})},
-               {114, words({3})},
-               {116, std::string("\x00\x00\x7A\x89", 4)},
-               {120, words({0})}});
+  rows.insert(rows.end(), {{73, pcbkit::kLogon35700},
+                           {77, words({30})},
+                           {81, pcbkit::kLogon35700},
+                           {85, "10:00"},
+                           {90, words({5})},
+                           {96, words({-1, -1, 0, -1, 0, 0, 0, -1, -1})},
+                           {114, words({3})},
+                           {116, std::string("\x00\x00\x7A\x89", 4)},
+                           {120, words({0})}});
   return rows;
 }
 
@@ -30,18 +29,36 @@ std::string datline(const std::string& com, const std::string& rate, const std::
 }
 
 std::vector<row> sysopuserrows() {
-  return {{1, "Jane Sysop"},     {26, "LOCAL"},         {50, "MULBERRY"}, {62, "555-123-4567 "},
-          {75, "555-123-4567 "}, {88, "12-31-91"},      {96, "01:00"},    {101, "Y"},
-          {102, "N"},            {103, "123456789"},    {112, "2"},       {113, "Y"},
+  return {{1, "Jane Sysop"},
+          {26, "LOCAL"},
+          {50, "MULBERRY"},
+          {62, "555-123-4567 "},
+          {75, "555-123-4567 "},
+          {88, "12-31-91"},
+          {96, "01:00"},
+          {101, "Y"},
+          {102, "N"},
+          {103, "123456789"},
+          {112, "2"},
+          {113, "Y"},
           {114, "911231"},
           {120, words({8192, 83, 24, 27, 29, 14, 62, 17, 61, 43, 15, 23, 16, 27, 113, 14})},
           {152, "0"}};
 }
 
 std::vector<row> calleruserrows() {
-  return {{1, "JOHN DOE"},       {26, "SPRINGFIELD"},   {50, "SECRET"}, {62, "555-123-4567 "},
-          {75, "555-123-4567 "}, {88, "12-31-91"},      {96, "01:00"},  {101, "N"},
-          {102, "N"},            {103, "123670000"},    {112, "2"},     {113, "Y"},
+  return {{1, "JOHN DOE"},
+          {26, "SPRINGFIELD"},
+          {50, "SECRET"},
+          {62, "555-123-4567 "},
+          {75, "555-123-4567 "},
+          {88, "12-31-91"},
+          {96, "01:00"},
+          {101, "N"},
+          {102, "N"},
+          {103, "123670000"},
+          {112, "2"},
+          {113, "Y"},
           {114, "911231"},
           {120, words({8192, 18, 24, 27, 29, 14, 62, 0, 0, 43, 15, 0, 0, 27, 113, 14})},
           {152, "0"}};
@@ -104,10 +121,10 @@ TEST_F(Pcb118Test, ClockFields) {
     double fraction;
     std::string logon, hhmm, lastcall;
   } cases[] = {
-      {0, 4, 0, 0, std::string("\x00\x00\x70\x88", 4), "00:04", "00:04"},  // 240
-      {2, 10, 0, 0, std::string("\x00\x60\x6A\x8D", 4), "02:10", "02:10"},  // 7500
+      {0, 4, 0, 0, std::string("\x00\x00\x70\x88", 4), "00:04", "00:04"},     // 240
+      {2, 10, 0, 0, std::string("\x00\x60\x6A\x8D", 4), "02:10", "02:10"},    // 7500
       {10, 0, 0, 0.5, std::string("\x80\x74\x0B\x90", 4), "10:00", "01:00"},  // 35700.5
-      {14, 22, 0, 0, std::string("\x00\xDC\x48\x90", 4), "14:22", "01:22"},  // 51420
+      {14, 22, 0, 0, std::string("\x00\xDC\x48\x90", 4), "14:22", "01:22"},   // 51420
   };
   for (const auto& c : cases) {
     clockat(c.hour, c.minute, c.second, c.fraction);
@@ -140,8 +157,8 @@ TEST_F(Pcb118Test, LongNamesAreCut) {
 
 TEST_F(Pcb118Test, OlderLongerFilesKeepTheirOtherRecords) {
   const std::string oldsys = std::string(128, 'S') + std::string(128, 's');
-  const std::string oldusers = repeat(std::string(152, 'U'), 2) + std::string(152, '3') +
-                               std::string(152, '4') + "tail";
+  const std::string oldusers =
+      repeat(std::string(152, 'U'), 2) + std::string(152, '3') + std::string(152, '4') + "tail";
   dropkit::writefile(scratch / "doors" / "PCBOARD.SYS", oldsys);
   dropkit::writefile(scratch / "doors" / "USERS", oldusers);
   dropkit::writefile(scratch / "doors" / "PCBOARD.DAT", std::string(5000, 'D'));

@@ -31,9 +31,9 @@ void pcbsys121(const dorparmrecord& dp, const std::string& path) {
 
 // The 12.1 users record: the 11.8a fields, then positions 153 to 256.
 pcbrecord pcbusers121(const dorparmrecord& dp, bool sysop) {
-  const int16_t sysopvalues[16] = {8192, 83, dp.localrows, 27, 29, 14, 62, 17,
+  const int16_t sysopvalues[16] = {8192, 83, dp.localrows, 27, 29, 14, 62,  17,
                                    61,   43, 15,           23, 16, 27, 113, 14};
-  const int16_t callervalues[16] = {8192, 18, dp.scrlength, 27, 29, 14, 62, 0,
+  const int16_t callervalues[16] = {8192, 18, dp.scrlength, 27, 29, 14, 62,  0,
                                     0,    43, 15,           0,  0,  27, 113, 14};
   const std::string name =
       sysop ? fieldrtrim(dp.sysopfirst) + " " + fieldtext(dp.sysoplast) : fieldtext(dp.username);
@@ -62,7 +62,8 @@ void writepcb121(const dorparmrecord& dp) {
   items.push_back("Z");
   items.push_back("Z");
   items.push_back("Zend");
-  writetextlines(dir + "PCBOARD.DAT", {"*** PCBoard Version 12.1 data file ***", pcbdatline(items)});
+  writetextlines(dir + "PCBOARD.DAT",
+                 {"*** PCBoard Version 12.1 data file ***", pcbdatline(items)});
   reportwritten(dir + "PCBOARD.DAT Version 12.1 file");
 
   // 3. USERS: the sysop, then the caller.

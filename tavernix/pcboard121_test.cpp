@@ -12,18 +12,17 @@ const std::string kSystemText = "Tavernix project - door menus";
 
 std::vector<row> sysrows() {
   std::vector<row> rows = pcbkit::sysheadrows();
-  rows.insert(rows.end(),
-              {{73, pcbkit::kLogon35700},
-               {77, std::string("\x00\x00\x61\x8B", 4)},  // 30 minutes: 1800 seconds
-               {81, pcbkit::kLogon35700},
-               {85, "10:00"},
-               {90, words({5})},
-               {92, words({-1, -1, 0, -1, 0, 0, 0, -1, -1})},
-               {110, words({3})},
-               {112, std::string("\0\0\0\0\0\0\x7A\x89", 8)},
-               {120, words({0})},
-               {126, " 0"},
-               {128, "N"}});
+  rows.insert(rows.end(), {{73, pcbkit::kLogon35700},
+                           {77, std::string("\x00\x00\x61\x8B", 4)},  // 30 minutes: 1800 seconds
+                           {81, pcbkit::kLogon35700},
+                           {85, "10:00"},
+                           {90, words({5})},
+                           {92, words({-1, -1, 0, -1, 0, 0, 0, -1, -1})},
+                           {110, words({3})},
+                           {112, std::string("\0\0\0\0\0\0\x7A\x89", 8)},
+                           {120, words({0})},
+                           {126, " 0"},
+                           {128, "N"}});
   return rows;
 }
 

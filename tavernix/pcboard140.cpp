@@ -65,10 +65,11 @@ std::vector<std::string> pcbdat140(const dorparmrecord& dp, const std::string& d
   lines.push_back("-1");
   lines.insert(lines.end(), 18, "1000");
   for (const char* name :
-       {"HelpFile.TXT", "Security.TXT", "NodeChat.TXT", "PCBTEXT.TXT", "USERIDX", "USERS",
-        "CALLERS", "CNAMES", "PWRD", "FSEC", "UPSEC", "TRASHCAN", "WELCOME", "NEWUSER", "CLOSED",
-        "WARNING", "EXPIRED", "USERNET", "CNFMENU", "NEWASK", "NEWANSW", "PCBPROT", "FILETXLG",
-        "SCRIPT", "ANSWEROF", "PCBMLF", "GTOPIC"})
+       {"HelpFile.TXT", "Security.TXT", "NodeChat.TXT", "PCBTEXT.TXT", "USERIDX",  "USERS",
+        "CALLERS",      "CNAMES",       "PWRD",         "FSEC",        "UPSEC",    "TRASHCAN",
+        "WELCOME",      "NEWUSER",      "CLOSED",       "WARNING",     "EXPIRED",  "USERNET",
+        "CNFMENU",      "NEWASK",       "NEWANSW",      "PCBPROT",     "FILETXLG", "SCRIPT",
+        "ANSWEROF",     "PCBMLF",       "GTOPIC"})
     lines.push_back(dir + name);
   lines.push_back("30");
   lines.push_back(comtext(dp));
@@ -87,8 +88,8 @@ std::vector<std::string> pcbdat140(const dorparmrecord& dp, const std::string& d
   lines.push_back("By the Tavernix project");
   for (int key = 1; key <= 10; ++key) lines.push_back("Shift-F" + longtext(key) + " Key");
   lines.push_back(kPcbSystemText);
-  for (const char* text : {"10", "60", "7", "00", "NO", "00:00", "5", "-1", "-1", "10", "-1", "1",
-                           "1"})
+  for (const char* text :
+       {"10", "60", "7", "00", "NO", "00:00", "5", "-1", "-1", "10", "-1", "1", "1"})
     lines.push_back(text);
   lines.insert(lines.end(), 30, "10");
   return lines;

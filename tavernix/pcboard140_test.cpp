@@ -12,14 +12,36 @@ const std::string kSystemText = "Tavernix project - door menus";
 
 // At 10:30:59: 630 whole minutes since midnight.
 std::vector<row> sysrows() {
-  return {{1, "-1"},         {3, " 0"},          {5, " 0"},         {7, " 0"},
-          {10, " 0"},        {12, "Y"},          {13, "U"},         {14, " 2400"},
-          {19, " 2400"},     {24, words({2})},   {26, "JOHN"},      {41, "SECRET"},
-          {53, words({630})}, {55, words({0})},  {57, "10:30"},     {62, words({30})},
-          {64, words({500})}, {66, "5"},         {67, "13426"},     {72, "13426"},
-          {77, words({0})},  {79, words({0})},   {85, "JOHN DOE"},  {110, words({30})},
-          {112, "\x03"},     {113, "00:00"},     {118, " 0"},       {120, "-1"},
-          {122, std::string(4, '\0')}, {126, "2"}};
+  return {{1, "-1"},
+          {3, " 0"},
+          {5, " 0"},
+          {7, " 0"},
+          {10, " 0"},
+          {12, "Y"},
+          {13, "U"},
+          {14, " 2400"},
+          {19, " 2400"},
+          {24, words({2})},
+          {26, "JOHN"},
+          {41, "SECRET"},
+          {53, words({630})},
+          {55, words({0})},
+          {57, "10:30"},
+          {62, words({30})},
+          {64, words({500})},
+          {66, "5"},
+          {67, "13426"},
+          {72, "13426"},
+          {77, words({0})},
+          {79, words({0})},
+          {85, "JOHN DOE"},
+          {110, words({30})},
+          {112, "\x03"},
+          {113, "00:00"},
+          {118, " 0"},
+          {120, "-1"},
+          {122, std::string(4, '\0')},
+          {126, "2"}};
 }
 
 std::vector<std::string> datlines(const std::string& com, const std::string& rate,
@@ -28,10 +50,11 @@ std::vector<std::string> datlines(const std::string& com, const std::string& rat
                                 "-1", "-1"};
   for (int i = 6; i <= 23; ++i) l.push_back("1000");
   for (const char* f :
-       {"HelpFile.TXT", "Security.TXT", "NodeChat.TXT", "PCBTEXT.TXT", "USERIDX", "USERS",
-        "CALLERS", "CNAMES", "PWRD", "FSEC", "UPSEC", "TRASHCAN", "WELCOME", "NEWUSER", "CLOSED",
-        "WARNING", "EXPIRED", "USERNET", "CNFMENU", "NEWASK", "NEWANSW", "PCBPROT", "FILETXLG",
-        "SCRIPT", "ANSWEROF", "PCBMLF", "GTOPIC"})
+       {"HelpFile.TXT", "Security.TXT", "NodeChat.TXT", "PCBTEXT.TXT", "USERIDX",  "USERS",
+        "CALLERS",      "CNAMES",       "PWRD",         "FSEC",        "UPSEC",    "TRASHCAN",
+        "WELCOME",      "NEWUSER",      "CLOSED",       "WARNING",     "EXPIRED",  "USERNET",
+        "CNFMENU",      "NEWASK",       "NEWANSW",      "PCBPROT",     "FILETXLG", "SCRIPT",
+        "ANSWEROF",     "PCBMLF",       "GTOPIC"})
     l.push_back(std::string("DOORS\\") + f);  // lines 24 to 50
   l.insert(l.end(), {"30", com, rate, locked, "ATZ", "ATH1M0"});
   for (int i = 57; i <= 65; ++i) l.push_back("0");
@@ -40,21 +63,28 @@ std::vector<std::string> datlines(const std::string& com, const std::string& rat
   l.push_back("5");
   for (int i = 90; i <= 93; ++i) l.push_back("0");
   l.insert(l.end(), {"The Tavern BBS", "Created by Tavernix V1.00", "By the Tavernix project"});
-  l.insert(l.end(), {"Shift-F1 Key", "Shift-F2 Key", "Shift-F3 Key", "Shift-F4 Key",
-                     "Shift-F5 Key", "Shift-F6 Key", "Shift-F7 Key", "Shift-F8 Key",
-                     "Shift-F9 Key", "Shift-F10 Key"});
-  l.insert(l.end(), {kSystemText, "10", "60", "7", "00", "NO", "00:00", "5", "-1", "-1", "10",
-                     "-1", "1", "1"});
+  l.insert(l.end(),
+           {"Shift-F1 Key", "Shift-F2 Key", "Shift-F3 Key", "Shift-F4 Key", "Shift-F5 Key",
+            "Shift-F6 Key", "Shift-F7 Key", "Shift-F8 Key", "Shift-F9 Key", "Shift-F10 Key"});
+  l.insert(l.end(), {kSystemText, "10", "60", "7", "00", "NO", "00:00", "5", "-1", "-1", "10", "-1",
+                     "1", "1"});
   for (int i = 121; i <= 150; ++i) l.push_back("10");
   return l;
 }
 
 std::vector<row> userrows(bool sysop) {
-  const std::string singles =
-      std::string("\x00\x00\x58\x85" "\x00\x00\x68\x85" "\x00\x00\x60\x84" "\x00\x00\x78\x86"
-                  "\x00\x00\x08\x85" "\x00\x00\x74\x86" "\x00\x00\x2C\x86" "\x00\x00\x70\x84"
-                  "\x00\x00\x38\x85" "\x00\x00\x00\x85",
-                  40);  // 27, 29, 14, 62, 17, 61, 43, 15, 23, 16
+  const std::string singles = std::string(
+      "\x00\x00\x58\x85"
+      "\x00\x00\x68\x85"
+      "\x00\x00\x60\x84"
+      "\x00\x00\x78\x86"
+      "\x00\x00\x08\x85"
+      "\x00\x00\x74\x86"
+      "\x00\x00\x2C\x86"
+      "\x00\x00\x70\x84"
+      "\x00\x00\x38\x85"
+      "\x00\x00\x00\x85",
+      40);  // 27, 29, 14, 62, 17, 61, 43, 15, 23, 16
   return {{62, "555-123-4567 "},
           {75, "555-123-4567 "},
           {88, "911231"},
@@ -146,7 +176,7 @@ TEST_F(Pcb140Test, RatesAndPorts) {
       {0, 300, 0, "  300", "  300", "1", "COM1", "300", "0"},
       {1, 19200, 19200, "19200", "19200", "2", "COM2", "19200", "-1"},
       {8, 38400, 38400, "38400", "38400", "9", "COM9", "38400", "-1"},
-      {9, 57600, 0, "57600", "57600", "0", "COM10", "57600", "0"},   // COM10: last digit
+      {9, 57600, 0, "57600", "57600", "0", "COM10", "57600", "0"},  // COM10: last digit
       // Port index 10 and up; position 14 keeps the last five characters.
       {10, 115200, 0, "15200", "11520", "0", "COM11", "115200", "0"},
       {2, 96, 0, "   96", "   96", "3", "COM3", "96", "0"},

@@ -17,7 +17,7 @@ pcbrecord blankrecord(std::size_t length);
 // past the record's end; a shorter text leaves the rest of the field as it was.
 void overlaytext(pcbrecord& rec, std::size_t position, std::size_t width, std::string_view text);
 void overlaybyte(pcbrecord& rec, std::size_t position, uint8_t value);
-void overlayint(pcbrecord& rec, std::size_t position, int16_t value);  // little-endian
+void overlayint(pcbrecord& rec, std::size_t position, int16_t value);    // little-endian
 void overlaysingle(pcbrecord& rec, std::size_t position, double value);  // MBF, 4 bytes
 void overlaydouble(pcbrecord& rec, std::size_t position, double value);  // MBF, 8 bytes
 

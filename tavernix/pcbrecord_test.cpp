@@ -12,13 +12,14 @@ std::string text(const pcbrecord& r) { return std::string(r.bytes.begin(), r.byt
 
 TEST(PcbRecordTest, OverlaysAtOneBasedPositions) {
   pcbrecord r = blankrecord(16);
-  overlaytext(r, 1, 4, "AB");            // shorter: the rest of the field stays blank
-  overlaytext(r, 5, 3, "CDEFG");         // longer: cut to the width
+  overlaytext(r, 1, 4, "AB");     // shorter: the rest of the field stays blank
+  overlaytext(r, 5, 3, "CDEFG");  // longer: cut to the width
   overlayint(r, 8, -2);
   overlaybyte(r, 10, 0x80);
-  overlaytext(r, 15, 5, "XYZ");          // runs off the end: cut there
-  EXPECT_RECORD(text(r), pcbkit::record(16, {{1, "AB"}, {5, "CDE"}, {8, "\xFE\xFF"},
-                                             {10, "\x80"}, {15, "XY"}}));
+  overlaytext(r, 15, 5, "XYZ");  // runs off the end: cut there
+  EXPECT_RECORD(
+      text(r),
+      pcbkit::record(16, {{1, "AB"}, {5, "CDE"}, {8, "\xFE\xFF"}, {10, "\x80"}, {15, "XY"}}));
   pcbrecord m = blankrecord(14);
   overlaysingle(m, 1, 500);
   overlaydouble(m, 5, 157);

@@ -176,10 +176,14 @@ struct renderstate {
       form = f.empty() ? '-' : f[0];
     }
     switch (form) {
-      case 't': return tty;
-      case 'a': return ansi;
-      case 'v': return avatar;
-      default: return {};
+      case 't':
+        return tty;
+      case 'a':
+        return ansi;
+      case 'v':
+        return avatar;
+      default:
+        return {};
     }
   }
 };
@@ -189,17 +193,47 @@ std::size_t callerdata(renderstate& r) {
   if (!r.has(1)) return 1;
   const unsigned char c = r.at(1);
   switch (c) {
-    case 0x02: case 'A': r.both(fieldtrim(dorparm.username)); break;
-    case 0x03: case 'B': case 'U': r.both(fieldtrim(dorparm.location)); break;
-    case 0x04: r.both(datetext()); break;
-    case 0x05: case 'P': r.both(inttext(dorparm.calls)); break;
-    case 0x06: case 'W': r.both(fieldtrim(dorparm.firstname)); break;
-    case 0x07: pausesecond(); break;
-    case 0x0C: case 'F': r.both(inttext(dorparm.timeused)); break;
-    case 0x0F: r.both(inttext(dorparm.timeleft)); break;
-    case 0x14: r.both(platform::clocktime()); break;
-    case 0x17: case 'R': r.both(longtext(dorparm.uploaded)); break;
-    case 0x18: case 'T': r.both(longtext(dorparm.downloaded)); break;
+    case 0x02:
+    case 'A':
+      r.both(fieldtrim(dorparm.username));
+      break;
+    case 0x03:
+    case 'B':
+    case 'U':
+      r.both(fieldtrim(dorparm.location));
+      break;
+    case 0x04:
+      r.both(datetext());
+      break;
+    case 0x05:
+    case 'P':
+      r.both(inttext(dorparm.calls));
+      break;
+    case 0x06:
+    case 'W':
+      r.both(fieldtrim(dorparm.firstname));
+      break;
+    case 0x07:
+      pausesecond();
+      break;
+    case 0x0C:
+    case 'F':
+      r.both(inttext(dorparm.timeused));
+      break;
+    case 0x0F:
+      r.both(inttext(dorparm.timeleft));
+      break;
+    case 0x14:
+      r.both(platform::clocktime());
+      break;
+    case 0x17:
+    case 'R':
+      r.both(longtext(dorparm.uploaded));
+      break;
+    case 0x18:
+    case 'T':
+      r.both(longtext(dorparm.downloaded));
+      break;
     case 'C': {
       // The caller sees the password; the sysop's screen gets one dot a letter.
       const std::string pw = fieldtrim(dorparm.userpassword);
@@ -207,19 +241,56 @@ std::size_t callerdata(renderstate& r) {
       r.modem.add(pw);
       break;
     }
-    case 'D': r.both(fieldtrim(dorparm.dataphone)); break;
-    case 'E': r.both(fieldtrim(dorparm.voicephone)); break;
-    case 'L': r.both(longtext(dorparm.netmail)); break;
-    case 'M': r.both(longtext(dorparm.posted)); break;
-    case 'N': r.both(longtext(dorparm.lastread)); break;
-    case 'O': r.both(inttext(dorparm.privlevel)); break;
-    case 'V': r.both(inttext(dorparm.scrlength)); break;
-    case 0x01: case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0D: case 0x0E:
-    case 0x10: case 0x11: case 0x12: case 0x13: case 0x15: case 0x16: case 0x19: case 0x1A:
-    case 'G': case 'H': case 'I': case 'J': case 'K': case 'Q': case 'S':
-    case 'X': case 'Y': case 'Z':
+    case 'D':
+      r.both(fieldtrim(dorparm.dataphone));
       break;
-    default: r.both(static_cast<char>(c)); break;
+    case 'E':
+      r.both(fieldtrim(dorparm.voicephone));
+      break;
+    case 'L':
+      r.both(longtext(dorparm.netmail));
+      break;
+    case 'M':
+      r.both(longtext(dorparm.posted));
+      break;
+    case 'N':
+      r.both(longtext(dorparm.lastread));
+      break;
+    case 'O':
+      r.both(inttext(dorparm.privlevel));
+      break;
+    case 'V':
+      r.both(inttext(dorparm.scrlength));
+      break;
+    case 0x01:
+    case 0x08:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0D:
+    case 0x0E:
+    case 0x10:
+    case 0x11:
+    case 0x12:
+    case 0x13:
+    case 0x15:
+    case 0x16:
+    case 0x19:
+    case 0x1A:
+    case 'G':
+    case 'H':
+    case 'I':
+    case 'J':
+    case 'K':
+    case 'Q':
+    case 'S':
+    case 'X':
+    case 'Y':
+    case 'Z':
+      break;
+    default:
+      r.both(static_cast<char>(c));
+      break;
   }
   return 2;
 }
@@ -230,13 +301,27 @@ std::size_t systemdata(renderstate& r) {
   const unsigned char raw = r.at(1);
   const unsigned char c = (raw >= 'a' && raw <= 'z') ? static_cast<unsigned char>(raw - 32) : raw;
   switch (c) {
-    case 'A': r.both(longtext(dorparm.syscalls)); break;
-    case 'B': r.both(fieldtrim(dorparm.lastcaller)); break;
-    case 'I': r.both(platform::clocktime()); break;
-    case 'J': r.both(datetext()); break;
-    case 'O': r.both(inttext(dorparm.timeleft)); break;
-    case 'R': r.both(longtext(dorparm.doorbaud)); break;
-    case 'W': r.both(inttext(dorparm.tavernix.task)); break;
+    case 'A':
+      r.both(longtext(dorparm.syscalls));
+      break;
+    case 'B':
+      r.both(fieldtrim(dorparm.lastcaller));
+      break;
+    case 'I':
+      r.both(platform::clocktime());
+      break;
+    case 'J':
+      r.both(datetext());
+      break;
+    case 'O':
+      r.both(inttext(dorparm.timeleft));
+      break;
+    case 'R':
+      r.both(longtext(dorparm.doorbaud));
+      break;
+    case 'W':
+      r.both(inttext(dorparm.tavernix.task));
+      break;
     default:
       if (c < 'C' || c > 'Z') r.both(static_cast<char>(raw));
       break;
@@ -260,10 +345,18 @@ std::size_t privilegecondition(renderstate& r) {
   const int level = dorparm.privlevel;
   bool holds = true;
   switch (cond) {
-    case 'B': holds = level <= value; break;
-    case 'L': holds = level >= value; break;
-    case 'Q': holds = level == value; break;
-    case 'X': holds = level != value; break;
+    case 'B':
+      holds = level <= value;
+      break;
+    case 'L':
+      holds = level >= value;
+      break;
+    case 'Q':
+      holds = level == value;
+      break;
+    case 'X':
+      holds = level != value;
+      break;
     default:
       // "F" below the value: the letter and its argument show as text.
       if (level < value) return 1;
@@ -279,10 +372,10 @@ const std::string& colourcode(int attribute) {
     std::array<std::string, 256> t;
     for (int a = 0; a < 256; ++a) {
       const ansicolour c = attrtoansi(a);
-      t[static_cast<std::size_t>(a)] =
-          std::string(1, kEsc) + "[" + inttext(static_cast<int16_t>(c.intensity)) + ";" +
-          inttext(static_cast<int16_t>(c.foreground)) + ";" +
-          inttext(static_cast<int16_t>(c.background)) + "m";
+      t[static_cast<std::size_t>(a)] = std::string(1, kEsc) + "[" +
+                                       inttext(static_cast<int16_t>(c.intensity)) + ";" +
+                                       inttext(static_cast<int16_t>(c.foreground)) + ";" +
+                                       inttext(static_cast<int16_t>(c.background)) + "m";
     }
     return t;
   }();
@@ -321,11 +414,21 @@ std::size_t avatarcommand(renderstate& r) {
       avatarform(r, "", colourcode(attr), avatarcolour(attr));
       return k + 1;
     }
-    case 0x02: avatarform(r, "", "\x1b[5m", "\x16\x02"); return 2;
-    case 0x03: avatarform(r, "", "\x1b[1A", "\x16\x03"); return 2;
-    case 0x04: avatarform(r, "\n", "\x1b[1B", "\x16\x04"); return 2;
-    case 0x05: avatarform(r, "\b", "\x1b[1D", "\x16\x05"); return 2;
-    case 0x06: avatarform(r, " ", "\x1b[1C", "\x16\x06"); return 2;
+    case 0x02:
+      avatarform(r, "", "\x1b[5m", "\x16\x02");
+      return 2;
+    case 0x03:
+      avatarform(r, "", "\x1b[1A", "\x16\x03");
+      return 2;
+    case 0x04:
+      avatarform(r, "\n", "\x1b[1B", "\x16\x04");
+      return 2;
+    case 0x05:
+      avatarform(r, "\b", "\x1b[1D", "\x16\x05");
+      return 2;
+    case 0x06:
+      avatarform(r, " ", "\x1b[1C", "\x16\x06");
+      return 2;
     case 0x07: {
       // As many blanks as bytes follow the command byte.
       const std::string blanks(r.line.size() - r.i - 2, ' ');
@@ -335,8 +438,7 @@ std::size_t avatarcommand(renderstate& r) {
     case 0x08: {
       if (!r.has(3)) return r.line.size() - r.i;
       const unsigned char row = r.at(2), col = r.at(3);
-      avatarform(r, "",
-                 std::string(1, kEsc) + "[" + inttext(row) + ";" + inttext(col) + "f",
+      avatarform(r, "", std::string(1, kEsc) + "[" + inttext(row) + ";" + inttext(col) + "f",
                  std::string("\x16\x08", 2) + static_cast<char>(row) + static_cast<char>(col));
       return 4;
     }
@@ -391,29 +493,49 @@ void renderline(std::string_view line, int16_t& stopflag) {
     }
     std::size_t used = 1;
     switch (c) {
-      case 0x01: pauseforenter(); break;
-      case 0x06: used = callerdata(r); break;
+      case 0x01:
+        pauseforenter();
+        break;
+      case 0x06:
+        used = callerdata(r);
+        break;
       case 0x09:
         r.screen.add('\t');
-        if (dorparm.tabs != 0) r.modem.add('\t');
-        else r.modem.fill(8, ' ');
+        if (dorparm.tabs != 0)
+          r.modem.add('\t');
+        else
+          r.modem.fill(8, ' ');
         break;
-      case 0x0B: used = systemdata(r); break;
+      case 0x0B:
+        used = systemdata(r);
+        break;
       case 0x0C:
         r.modem.add('\f');
         platform::screenclear();
         break;
       case 0x0F:
         used = 2;
-        if (!r.has(1)) used = 1;
-        else if (r.at(1) == 'Q') stopflag = -1;  // no more of this menu file
-        else r.both(line[r.i + 1]);
+        if (!r.has(1))
+          used = 1;
+        else if (r.at(1) == 'Q')
+          stopflag = -1;  // no more of this menu file
+        else
+          r.both(line[r.i + 1]);
         break;
-      case 0x10: used = privilegecondition(r); break;
-      case 0x16: used = avatarcommand(r); break;
-      case 0x17: pausesecond(); break;
-      case 0x19: used = repeatcode(r); break;
-      default: break;
+      case 0x10:
+        used = privilegecondition(r);
+        break;
+      case 0x16:
+        used = avatarcommand(r);
+        break;
+      case 0x17:
+        pausesecond();
+        break;
+      case 0x19:
+        used = repeatcode(r);
+        break;
+      default:
+        break;
     }
     r.i += used;
     if (r.linestop || stopflag != 0) break;

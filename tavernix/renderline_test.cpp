@@ -69,23 +69,45 @@ TEST_F(RenderLine, CodesGiveTheSameModemTextForEveryTerminal) {
     std::string line, want;
   } rows[] = {
       {"Plain [GRAY] text \x1b[1;31m\xb0\xdb\r\n", "Plain [GRAY] text \x1b[1;31m\xb0\xdb\r\n"},
-      {"Hi \x06" "A, \x06" "a \x06\x02!", "Hi John Smith, a John Smith!"},
-      {"\x06\x03|\x06" "B|\x06U|\x06W|\x06\x06", "Springfield|Springfield|Springfield|John|John"},
+      {"Hi \x06"
+       "A, \x06"
+       "a \x06\x02!",
+       "Hi John Smith, a John Smith!"},
+      {"\x06\x03|\x06"
+       "B|\x06U|\x06W|\x06\x06",
+       "Springfield|Springfield|Springfield|John|John"},
       {"\x06\x04|\x06\x14", "04 Oct 2024|12:00:00"},
-      {"\x06P \x06\x05 \x06" "F \x06\x0c \x06\x0f", "42 42 5 5 -3"},
+      {"\x06P \x06\x05 \x06"
+       "F \x06\x0c \x06\x0f",
+       "42 42 5 5 -3"},
       {"\x06R \x06\x17 \x06T \x06\x18", "100000 100000 7 7"},
-      {"\x06" "D \x06" "E \x06L \x06M \x06N \x06O \x06V", "555-1234 555-9876 3 9 12 2 24"},
+      {"\x06"
+       "D \x06"
+       "E \x06L \x06M \x06N \x06O \x06V",
+       "555-1234 555-9876 3 9 12 2 24"},
       {"<\x06G\x06Q\x06S\x06Z\x06\x01\x06\x10\x06\x1a\x06\r>", "<>"},
-      {"\x06!\x06" "a\x06\x7f", "!a\x7f"},
-      {"\x0b" "a \x0b" "B \x0bi \x0bJ \x0bj", "123456 Jane Doe 12:00:00 04 Oct 2024 04 Oct 2024"},
+      {"\x06!\x06"
+       "a\x06\x7f",
+       "!a\x7f"},
+      {"\x0b"
+       "a \x0b"
+       "B \x0bi \x0bJ \x0bj",
+       "123456 Jane Doe 12:00:00 04 Oct 2024 04 Oct 2024"},
       {"\x0bO \x0br \x0bW", "-3 19200 7"},
-      {"<\x0b" "C\x0bq\x0bZ\x0b" "d>\x0b!", "<>!"},
+      {"<\x0b"
+       "C\x0bq\x0bZ\x0b"
+       "d>\x0b!",
+       "<>!"},
       {"a\tb", "a        b"},  // tab setting 0
       {"x\x0cy", "x\x0cy"},
-      {"\x0f" "A\x0f\x06" "A", "A\x06" "A"},  // 0Fh quotes the next byte
+      {"\x0f"
+       "A\x0f\x06"
+       "A",
+       "A\x06"
+       "A"},  // 0Fh quotes the next byte
       {b("\x19-\x14|\x19=\x00|", 8), "--------------------||"},
       {b("\x19\x06\x03", 3), "\x06\x06\x06"},  // repeated, not interpreted
-      {"\x16Z", "Z"},  // an unknown AVATAR command shows its byte
+      {"\x16Z", "Z"},                          // an unknown AVATAR command shows its byte
       // Codes cut off at the very end of the text take nothing from beyond it.
       {"ab\x06", "ab"},
       {"ab\x0b", "ab"},
@@ -133,7 +155,11 @@ TEST_F(RenderLine, AvatarCommandsTakeTheCallersForm) {
       {"\x16\x05", "\b", esc + "[1D", "\x16\x05"},
       {"\x16\x06", " ", esc + "[1C", "\x16\x06"},
       // Blanks for the bytes after the command byte: "cd" and CR LF.
-      {"ab\x16\x07" "cd\r\n", "ab    cd\r\n", "ab" + esc + "[Kcd\r\n", "ab\x16\x07" "cd\r\n"},
+      {"ab\x16\x07"
+       "cd\r\n",
+       "ab    cd\r\n", "ab" + esc + "[Kcd\r\n",
+       "ab\x16\x07"
+       "cd\r\n"},
       {"\x16\x08\x05\x0a!", "!", esc + "[5;10f!", "\x16\x08\x05\x0a!"},
       {"ab\x16\x01", "ab", "ab", "ab"},
       {"ab\x16\x01\x10", "ab", "ab", "ab"},
@@ -156,8 +182,14 @@ TEST_F(RenderLine, PrivilegeConditionsDropTheRestOfTheLine) {
   } rows[] = {
       {2, 1, "ab\x10LN rest\r\n", "ab"},  // Maximus Limited below Normal: CR LF gone too
       {2, 2, "ab\x10LN rest\r\n", "ab rest\r\n"},
-      {2, 3, "\x10" "BN+", ""},
-      {2, 2, "\x10" "BN+", "+"},
+      {2, 3,
+       "\x10"
+       "BN+",
+       ""},
+      {2, 2,
+       "\x10"
+       "BN+",
+       "+"},
       {2, 2, "\x10QN+\x10XN-", "+"},
       {2, -2, "\x10QT+", "+"},
       {2, 9, "\x10QS+\x10QH-", "+"},
@@ -165,10 +197,16 @@ TEST_F(RenderLine, PrivilegeConditionsDropTheRestOfTheLine) {
       {1, 79, "\x10LN+", ""},
       {3, 0, "\x10QS+\x10QT+", "++"},  // RemoteAccess: every letter is 0
       {4, 1, "\x10LD+", "+"},
-      {2, 5, "\x10Qn+", ""},  // lower case is no letter: value 0
+      {2, 5, "\x10Qn+", ""},         // lower case is no letter: value 0
       {2, 2, "\x10ZN+", "\x10ZN+"},  // no condition: both bytes stay
-      {2, 2, "\x10" "FN+", "+"},      // at the value: consumed
-      {2, 1, "\x10" "FN+", "FN+"},    // below it: shown as text
+      {2, 2,
+       "\x10"
+       "FN+",
+       "+"},  // at the value: consumed
+      {2, 1,
+       "\x10"
+       "FN+",
+       "FN+"},  // below it: shown as text
   };
   for (const row& r : rows) {
     dorparm.tavernix.bbstype = static_cast<int16_t>(r.bbstype);
@@ -179,7 +217,10 @@ TEST_F(RenderLine, PrivilegeConditionsDropTheRestOfTheLine) {
 
 TEST_F(RenderLine, TheLocalScreenGetsItsOwnText) {
   setterm(tty);
-  EXPECT_EQ(modem("a\tb\x06" "C\x16\x01\x1e" "X\r\n"), "a        bSECRETX\r\n");
+  EXPECT_EQ(modem("a\tb\x06"
+                  "C\x16\x01\x1e"
+                  "X\r\n"),
+            "a        bSECRETX\r\n");
   // The screen: a real TAB, dots for the password, the colour in ANSI form.
   EXPECT_EQ(platform::screenrowtext(1).substr(0, 17), "a       b......X ");
   EXPECT_EQ(platform::screencell(1, 16).attr, 0x1E);
@@ -188,7 +229,10 @@ TEST_F(RenderLine, TheLocalScreenGetsItsOwnText) {
 
 TEST_F(RenderLine, ClearScreenActsAtOnceEvenWithTheDisplayOff) {
   platform::consoleout("old line one\r\nold line two\r\n");
-  EXPECT_EQ(modem("ab\x0c" "cd\r\n"), "ab\x0c" "cd\r\n");
+  EXPECT_EQ(modem("ab\x0c"
+                  "cd\r\n"),
+            "ab\x0c"
+            "cd\r\n");
   // Cleared first, then the line's text: the text before the code shows too.
   EXPECT_EQ(platform::screenrowtext(1).substr(0, 6), "abcd  ");
   EXPECT_EQ(platform::screenrowtext(2).substr(0, 8), std::string(8, ' '));
@@ -203,7 +247,10 @@ TEST_F(RenderLine, StopFlagIsClearedAndSetOnlyByQuit) {
   int16_t stop = 5;
   renderline("abc", stop);
   EXPECT_EQ(stop, 0);
-  renderline("ab\x0fQ" "cd\r\n", stop);
+  renderline(
+      "ab\x0fQ"
+      "cd\r\n",
+      stop);
   EXPECT_EQ(stop, -1);
   EXPECT_EQ(receive(20), "abcab");
   EXPECT_EQ(fieldtrim(dorparm.area), "Sending to Modem");
@@ -274,7 +321,10 @@ TEST_F(RenderLine, SilentCallerAtThePauseIsTimedOut) {
 
 TEST_F(RenderLine, OneSecondPauses) {
   fastclock::set(12 * 3600, 8);
-  for (const std::string line : {"a\x17" "b", "a\x06\x07" "b"}) {
+  for (const std::string line : {"a\x17"
+                                 "b",
+                                 "a\x06\x07"
+                                 "b"}) {
     const double before = platform::clocktimer();
     EXPECT_EQ(modem(line), "ab");
     const double took = platform::clocktimer() - before;
@@ -283,7 +333,9 @@ TEST_F(RenderLine, OneSecondPauses) {
   }
   // A clock that stands still (faketime) cannot hold the pause for ever.
   fastclock::set(12 * 3600, 0);
-  EXPECT_EQ(modem("c\x17" "d"), "cd");
+  EXPECT_EQ(modem("c\x17"
+                  "d"),
+            "cd");
 }
 
 TEST(AttrToAnsi, PcAttributesMapToAnsiColours) {

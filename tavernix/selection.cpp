@@ -57,8 +57,7 @@ bool passwordtest() {
     return true;
   }
   // Only the door is named: what was typed may be a real password.
-  if (typed.size() > 1)
-    logline(" Selected `" + trimfield(dorparm.game.option) + "' Bad password ");
+  if (typed.size() > 1) logline(" Selected `" + trimfield(dorparm.game.option) + "' Bad password ");
   return false;
 }
 
@@ -81,7 +80,8 @@ bool passwordtest() {
     const std::string t = fieldblanktrim(dorparm.game.loading);
     if (static_cast<long>(t.size()) + 2 > dorparm.scrwidth) dorparm.scrwidth = 75;
     const long pad = dorparm.scrwidth - static_cast<long>(t.size());
-    const std::string line = "\r" + t + std::string(pad > 0 ? static_cast<std::size_t>(pad) : 0, ' ');
+    const std::string line =
+        "\r" + t + std::string(pad > 0 ? static_cast<std::size_t>(pad) : 0, ' ');
     modemsend(line);
     screenwrite(line);
     modemsend("\r\n");

@@ -54,10 +54,17 @@ void debugswitch() {
 void readcaller() {
   switch (dorparm.tavernix.bbstype) {
     case 1:
-    case 4: readopususer(dorparm); break;
-    case 2: readmaxuser(dorparm); break;
-    case 3: readexitinfo(dorparm); break;
-    default: break;  // the caller fields stay empty
+    case 4:
+      readopususer(dorparm);
+      break;
+    case 2:
+      readmaxuser(dorparm);
+      break;
+    case 3:
+      readexitinfo(dorparm);
+      break;
+    default:
+      break;  // the caller fields stay empty
   }
   debugline("LastUser/ExitInfo Reading Complete..");
 }

@@ -20,8 +20,8 @@ std::string padded(std::string s, std::size_t width) {
 
 std::string firststatusline() {
   std::string name = fieldtrim(dorparm.username).substr(0, 28);
-  std::string line = padded(name, 28) + "  " + fieldtext(dorparm.privname) + " " +
-                     fieldtext(dorparm.graphics);
+  std::string line =
+      padded(name, 28) + "  " + fieldtext(dorparm.privname) + " " + fieldtext(dorparm.graphics);
   if (dorparm.tavernix.comport == kLocalPort)
     line += "Local";
   else

@@ -67,8 +67,7 @@ TEST_F(StatusLine, FirstLineVariants) {
       {255, "Sysop", 0, 0, -5,
        pad(pad("Sysop", 28) + "  Normal   ANSI  Local at 0b (0b)", 70) + "   -5 min"},
       {0, "Bartholomew Fitzgerald-Smythe III", 2400, 2400, 10,
-       pad("Bartholomew Fitzgerald-Smyth  Normal   ANSI  COM1 at 2400b (2400b)", 70) +
-           "   10 min"},
+       pad("Bartholomew Fitzgerald-Smyth  Normal   ANSI  COM1 at 2400b (2400b)", 70) + "   10 min"},
       // Rates too long for the 70 columns: cut, so the minutes stay and the line is 79.
       {0, "X", 1152000, 11520000, 12345,
        pad(pad("X", 28) + "  Normal   ANSI  COM1 at 1152000b (11520000b)", 70) + "12345 min"},

@@ -158,7 +158,7 @@ TEST(CallerChannel, EchoBackspaceAndMaskedPassword) {
   EXPECT_EQ(n.until("X\b \b"), "X\b \b");
   n.caller.send("w \x01\x1b\r");  // the blank echoes, the controls do not
   EXPECT_EQ(n.until("Password: ").substr(0, 3), "w \r");
-  n.caller.send("Ses\bsame\r");  // every accepted byte a dot, Enter too
+  n.caller.send("Ses\bsame\r");              // every accepted byte a dot, Enter too
   const std::string echo = "...\b \b.....";  // the loading line may follow at once
   EXPECT_EQ(n.until(echo).substr(0, echo.size()), echo);
   n.finish();

@@ -17,7 +17,9 @@ namespace g = e2e::gam;
 const char kNow[] = "1991-12-31 23:30:00";
 
 // Counted text: a length byte, then the characters.
-std::string counted(const std::string& s) { return std::string(1, static_cast<char>(s.size())) + s; }
+std::string counted(const std::string& s) {
+  return std::string(1, static_cast<char>(s.size())) + s;
+}
 
 // The ExitInfo record of an ANSI caller at the given rate (2400 bit/s remote,
 // 0 at the local keyboard), security 100.
@@ -60,7 +62,9 @@ struct node {
     EXPECT_TRUE(e2e::endednormally(r)) << r.err;
     EXPECT_TRUE(e2e::exists(dir.file("txexit2.A")));
   }
-  std::string drop(const std::string& name) const { return e2e::readfile(dir.file("doors/" + name)); }
+  std::string drop(const std::string& name) const {
+    return e2e::readfile(dir.file("doors/" + name));
+  }
   std::string log() const { return e2e::readfile(dir.file("node.log")); }
 };
 
@@ -139,10 +143,10 @@ TEST(DropFileHandOff, OtherKinds) {
        "3\r\n35\r\n6\r\n84600\r\n0\r\nFALSE\r\nFALSE\r\nFALSE\r\n0\r\nFALSE\r\n1\r\n1\r\n2\r\n"
        "10\r\n0\r\n500000\r\n0\r\n120\r\n1240\r\n123-456-7890\r\nSPRINGFIELD\r\n",
        "Written DOORS\\SFDOORS.DAT"},
-      {9, "COM0", "CALLINFO.BBS",
-       "JOHN DOE\r\n5\r\n" + wildcat + "LOCAL\r\nCOM0\r\n12/25/59\r\n", "Written DOORS\\CALLINFO.BBS"},
-      {13, "COM2", "CALLINFO.BBS",
-       "JOHN DOE\r\n0\r\n" + wildcat + "REMOTE\r\nCOM2\r\n12/25/59\r\n", "Written DOORS\\CALLINFO.BBS"},
+      {9, "COM0", "CALLINFO.BBS", "JOHN DOE\r\n5\r\n" + wildcat + "LOCAL\r\nCOM0\r\n12/25/59\r\n",
+       "Written DOORS\\CALLINFO.BBS"},
+      {13, "COM2", "CALLINFO.BBS", "JOHN DOE\r\n0\r\n" + wildcat + "REMOTE\r\nCOM2\r\n12/25/59\r\n",
+       "Written DOORS\\CALLINFO.BBS"},
       {11, "COM2", "USERFILE", "JOHN DOE\r\n2400\r\n", "Written DOORS\\USERFILE"},
       {12, "COM0", "GTUSER.BBS", "256 JOHN DOE\x1A\r\n", "Written DOORS\\GTUSER.BBS"},
   };

@@ -20,9 +20,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
-#include <mutex>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -85,38 +85,47 @@ struct fieldname {
 // Every field of the session record with its width, in file order; the two
 // sub-records by their own field names.
 std::vector<fieldname> exitfields() {
-  static const fieldname top[] = {
-      {0, 40, "area"}, {40, 80, "banner"}, {120, 2, "oneshot"}, {122, 80, "prmfile"},
-      {1059, 60, "menufile"}, {1119, 36, "username"}, {1155, 36, "firstname"},
-      {1191, 36, "lastname"}, {1227, 36, "location"}, {1263, 16, "userpassword"},
-      {1279, 6, "privname"}, {1285, 2, "userhelp"}, {1287, 2, "scrwidth"},
-      {1289, 2, "scrlength"}, {1291, 2, "privlevel"}, {1293, 2, "formfeed"},
-      {1295, 2, "calls"}, {1297, 5, "lasttime"}, {1302, 10, "lastdate"},
-      {1312, 2, "timeused"}, {1314, 2, "tabs"}, {1316, 2, "ansi"}, {1318, 2, "tty"},
-      {1320, 2, "avatar"}, {1322, 4, "uploaded"}, {1326, 4, "downloaded"},
-      {1330, 4, "userbaud"}, {1334, 2, "timeleft"}, {1336, 8, "graphics"},
-      {1344, 4, "netmail"}, {1348, 4, "posted"}, {1352, 4, "lastread"},
-      {1356, 10, "dataphone"}, {1366, 10, "voicephone"}, {1376, 36, "sysopfirst"},
-      {1412, 36, "sysoplast"}, {1448, 2, "localrows"}, {1450, 2, "localcols"},
-      {1452, 2, "desqview"}, {1454, 10, "dvversion"}, {1464, 2, "overwrite"},
-      {1466, 10, "selection"}, {1476, 2, "fatalcode"}, {1478, 60, "fatalmsg"},
-      {1538, 4, "doorbaud"}, {1542, 1, "parity"}, {1543, 2, "databits"},
-      {1545, 2, "stopbits"}, {1547, 2, "statusrow"}, {1549, 2, "debug"},
-      {1551, 4, "syscalls"}, {1555, 35, "lastcaller"}, {1590, 2, "localcaller"}};
-  static const fieldname prmf[] = {
-      {0, 2, "tavernix.version"}, {2, 2, "tavernix.bbstype"}, {4, 60, "tavernix.bbsname"},
-      {64, 60, "tavernix.sysopname"}, {124, 2, "tavernix.comport"},
-      {126, 60, "tavernix.logfile"}, {186, 60, "tavernix.syspath"},
-      {246, 60, "tavernix.ansifile"}, {306, 60, "tavernix.asciifile"},
-      {366, 60, "tavernix.gamefile"}, {426, 60, "tavernix.prompt"},
-      {486, 2, "tavernix.helplevel"}, {488, 2, "tavernix.task"}, {490, 4, "tavernix.locked"},
-      {494, 2, "tavernix.snoop"}, {496, 60, "tavernix.debugfile"},
-      {556, 4, "tavernix.mintime"}, {560, 2, "tavernix.reminder"},
-      {562, 2, "tavernix.timeout"}};
+  static const fieldname top[] = {{0, 40, "area"},          {40, 80, "banner"},
+                                  {120, 2, "oneshot"},      {122, 80, "prmfile"},
+                                  {1059, 60, "menufile"},   {1119, 36, "username"},
+                                  {1155, 36, "firstname"},  {1191, 36, "lastname"},
+                                  {1227, 36, "location"},   {1263, 16, "userpassword"},
+                                  {1279, 6, "privname"},    {1285, 2, "userhelp"},
+                                  {1287, 2, "scrwidth"},    {1289, 2, "scrlength"},
+                                  {1291, 2, "privlevel"},   {1293, 2, "formfeed"},
+                                  {1295, 2, "calls"},       {1297, 5, "lasttime"},
+                                  {1302, 10, "lastdate"},   {1312, 2, "timeused"},
+                                  {1314, 2, "tabs"},        {1316, 2, "ansi"},
+                                  {1318, 2, "tty"},         {1320, 2, "avatar"},
+                                  {1322, 4, "uploaded"},    {1326, 4, "downloaded"},
+                                  {1330, 4, "userbaud"},    {1334, 2, "timeleft"},
+                                  {1336, 8, "graphics"},    {1344, 4, "netmail"},
+                                  {1348, 4, "posted"},      {1352, 4, "lastread"},
+                                  {1356, 10, "dataphone"},  {1366, 10, "voicephone"},
+                                  {1376, 36, "sysopfirst"}, {1412, 36, "sysoplast"},
+                                  {1448, 2, "localrows"},   {1450, 2, "localcols"},
+                                  {1452, 2, "desqview"},    {1454, 10, "dvversion"},
+                                  {1464, 2, "overwrite"},   {1466, 10, "selection"},
+                                  {1476, 2, "fatalcode"},   {1478, 60, "fatalmsg"},
+                                  {1538, 4, "doorbaud"},    {1542, 1, "parity"},
+                                  {1543, 2, "databits"},    {1545, 2, "stopbits"},
+                                  {1547, 2, "statusrow"},   {1549, 2, "debug"},
+                                  {1551, 4, "syscalls"},    {1555, 35, "lastcaller"},
+                                  {1590, 2, "localcaller"}};
+  static const fieldname prmf[] = {{0, 2, "tavernix.version"},      {2, 2, "tavernix.bbstype"},
+                                   {4, 60, "tavernix.bbsname"},     {64, 60, "tavernix.sysopname"},
+                                   {124, 2, "tavernix.comport"},    {126, 60, "tavernix.logfile"},
+                                   {186, 60, "tavernix.syspath"},   {246, 60, "tavernix.ansifile"},
+                                   {306, 60, "tavernix.asciifile"}, {366, 60, "tavernix.gamefile"},
+                                   {426, 60, "tavernix.prompt"},    {486, 2, "tavernix.helplevel"},
+                                   {488, 2, "tavernix.task"},       {490, 4, "tavernix.locked"},
+                                   {494, 2, "tavernix.snoop"},      {496, 60, "tavernix.debugfile"},
+                                   {556, 4, "tavernix.mintime"},    {560, 2, "tavernix.reminder"},
+                                   {562, 2, "tavernix.timeout"}};
   static const fieldname gamf[] = {
-      {0, 30, "game.name"}, {30, 2, "game.active"}, {32, 60, "game.offline"},
-      {92, 3, "game.option"}, {95, 60, "game.path"}, {155, 2, "game.doortype"},
-      {157, 2, "game.fossil"}, {159, 2, "game.maxtime"}, {161, 2, "game.privil"},
+      {0, 30, "game.name"},       {30, 2, "game.active"},    {32, 60, "game.offline"},
+      {92, 3, "game.option"},     {95, 60, "game.path"},     {155, 2, "game.doortype"},
+      {157, 2, "game.fossil"},    {159, 2, "game.maxtime"},  {161, 2, "game.privil"},
       {163, 10, "game.password"}, {173, 60, "game.comment"}, {233, 60, "game.loading"}};
   std::vector<fieldname> all(std::begin(top), std::begin(top) + 4);
   for (const auto& f : prmf) all.push_back({f.off + exitrec::tavernix, f.width, f.name});
@@ -421,12 +430,13 @@ child::child(std::string_view program, const runoptions& opt) : program_(program
   };
   // A sanitized build preloaded with faketime must not insist on coming first.
   std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-  env.push_back({"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") +
-                                     "verify_asan_link_order=0:detect_leaks=0"});
+  env.push_back({"ASAN_OPTIONS",
+                 asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0:detect_leaks=0"});
   if (const char* u = std::getenv("UBSAN_OPTIONS")) env.push_back({"UBSAN_OPTIONS", u});
   if (!opt.ini.empty()) env.push_back({"TAVERNIX_INI", rundir_ + "/tavernix.ini"});
   for (const auto& kv : opt.env) {
-    auto it = std::find_if(env.begin(), env.end(), [&](const auto& e) { return e.first == kv.first; });
+    auto it =
+        std::find_if(env.begin(), env.end(), [&](const auto& e) { return e.first == kv.first; });
     if (it != env.end())
       it->second = kv.second;
     else
@@ -436,9 +446,8 @@ child::child(std::string_view program, const runoptions& opt) : program_(program
   for (const auto& kv : env) envtext.push_back(kv.first + "=" + kv.second);
 
   std::vector<std::string> argv;
-  const std::string path = program.find('/') == std::string_view::npos
-                               ? binary(program)
-                               : std::string(program);
+  const std::string path =
+      program.find('/') == std::string_view::npos ? binary(program) : std::string(program);
   if (!opt.faketime.empty()) {
     argv = {"faketime", "-f", opt.faketime};
   }
@@ -465,7 +474,8 @@ child::child(std::string_view program, const runoptions& opt) : program_(program
     // Child: only async-signal-safe calls from here on.
     if (::chdir(cwd.c_str()) != 0) _exit(127);
     int in = opt.stdinfd >= 0 ? opt.stdinfd : ::open(inpath.c_str(), O_RDONLY);
-    int out = opt.stdoutfd >= 0 ? opt.stdoutfd : ::open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = opt.stdoutfd >= 0 ? opt.stdoutfd
+                                : ::open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = ::open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) _exit(127);
     // Move the caller's end out of the way of the standard descriptors first.

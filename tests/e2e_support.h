@@ -54,7 +54,7 @@ class image {
   image& i32(std::size_t off, long v);
   image& text(std::size_t off, std::size_t width, std::string_view s);
   image& raw(std::size_t off, std::string_view bytes);  // exactly as given
-  image& put(std::size_t off, const image& sub);         // a sub-record
+  image& put(std::size_t off, const image& sub);        // a sub-record
   int16_t geti16(std::size_t off) const;
   int32_t geti32(std::size_t off) const;
   std::string gettext(std::size_t off, std::size_t width) const;
@@ -67,18 +67,17 @@ class image {
 namespace prm {
 constexpr std::size_t length = 564;
 constexpr std::size_t version = 0, bbstype = 2, bbsname = 4, sysopname = 64, comport = 124,
-                      logfile = 126, syspath = 186, ansifile = 246, asciifile = 306,
-                      gamefile = 366, prompt = 426, helplevel = 486, task = 488, locked = 490,
-                      snoop = 494, debugfile = 496, mintime = 556, reminder = 560,
-                      timeout = 562;
+                      logfile = 126, syspath = 186, ansifile = 246, asciifile = 306, gamefile = 366,
+                      prompt = 426, helplevel = 486, task = 488, locked = 490, snoop = 494,
+                      debugfile = 496, mintime = 556, reminder = 560, timeout = 562;
 }  // namespace prm
 
 // Byte offsets of the games record (293 bytes).
 namespace gam {
 constexpr std::size_t length = 293;
-constexpr std::size_t name = 0, active = 30, offline = 32, option = 92, path = 95,
-                      doortype = 155, fossil = 157, maxtime = 159, privil = 161,
-                      password = 163, comment = 173, loading = 233;
+constexpr std::size_t name = 0, active = 30, offline = 32, option = 92, path = 95, doortype = 155,
+                      fossil = 157, maxtime = 159, privil = 161, password = 163, comment = 173,
+                      loading = 233;
 }  // namespace gam
 
 // Byte offsets of the session record (1592 bytes) as written to exit files.
@@ -92,12 +91,12 @@ constexpr std::size_t area = 0, banner = 40, oneshot = 120, prmfile = 122, taver
                       timeused = 1312, tabs = 1314, ansi = 1316, tty = 1318, avatar = 1320,
                       uploaded = 1322, downloaded = 1326, userbaud = 1330, timeleft = 1334,
                       graphics = 1336, netmail = 1344, posted = 1348, lastread = 1352,
-                      dataphone = 1356, voicephone = 1366, sysopfirst = 1376,
-                      sysoplast = 1412, localrows = 1448, localcols = 1450, desqview = 1452,
-                      dvversion = 1454, overwrite = 1464, selection = 1466, fatalcode = 1476,
-                      fatalmsg = 1478, doorbaud = 1538, parity = 1542, databits = 1543,
-                      stopbits = 1545, statusrow = 1547, debug = 1549, syscalls = 1551,
-                      lastcaller = 1555, localcaller = 1590;
+                      dataphone = 1356, voicephone = 1366, sysopfirst = 1376, sysoplast = 1412,
+                      localrows = 1448, localcols = 1450, desqview = 1452, dvversion = 1454,
+                      overwrite = 1464, selection = 1466, fatalcode = 1476, fatalmsg = 1478,
+                      doorbaud = 1538, parity = 1542, databits = 1543, stopbits = 1545,
+                      statusrow = 1547, debug = 1549, syscalls = 1551, lastcaller = 1555,
+                      localcaller = 1590;
 }  // namespace exitrec
 
 // A parameter record for a test node: version 2, BBS type 0 (no caller
@@ -127,7 +126,7 @@ image exitrecord(const std::string& path);
 
 // ---------------------------------------------------------------- programs
 
-std::string bindir();                    // the build directory with the programs
+std::string bindir();                       // the build directory with the programs
 std::string binary(std::string_view name);  // bindir() + "/" + name
 std::string sourcedir();
 
@@ -148,32 +147,32 @@ class socketcaller {
   std::string receive(int quietms = 300, int limitms = 5000);
   // Read until the received text contains what (true) or the time is up.
   bool receiveuntil(std::string_view what, std::string& got, int limitms = 5000);
-  void hangup();       // close our end: the caller drops carrier
-  void closechild();   // close the child's end here once the child has it
+  void hangup();      // close our end: the caller drops carrier
+  void closechild();  // close the child's end here once the child has it
 
  private:
   int mine_ = -1, theirs_ = -1, childfd_;
 };
 
 struct runoptions {
-  std::vector<std::string> args;    // after the program name
-  std::string cwd;                  // required: where the node files are
-  std::string ini;                  // tavernix.ini text, written into the run's own
-                                    // directory and named by TAVERNIX_INI when set
+  std::vector<std::string> args;  // after the program name
+  std::string cwd;                // required: where the node files are
+  std::string ini;                // tavernix.ini text, written into the run's own
+                                  // directory and named by TAVERNIX_INI when set
   std::vector<std::pair<std::string, std::string>> env;  // added or replaced
-  std::string faketime;             // a "faketime -f" time, e.g. "2024-07-05 14:22:09"
-  std::string input;                // standard input bytes (default: empty)
-  int stdinfd = -1;                 // or this descriptor as standard input
-  int stdoutfd = -1;                // or this descriptor as standard output (and error
-                                    // stays captured)
-  socketcaller* caller = nullptr;   // handed over as its childfd
-  int timeoutms = 10000;            // killed and reported as a failure after this
+  std::string faketime;            // a "faketime -f" time, e.g. "2024-07-05 14:22:09"
+  std::string input;               // standard input bytes (default: empty)
+  int stdinfd = -1;                // or this descriptor as standard input
+  int stdoutfd = -1;               // or this descriptor as standard output (and error
+                                   // stays captured)
+  socketcaller* caller = nullptr;  // handed over as its childfd
+  int timeoutms = 10000;           // killed and reported as a failure after this
 };
 
 struct runresult {
-  bool exited = false;   // ended by exit() (not a signal, not killed)
-  int status = -1;       // exit status when exited
-  int signal = 0;        // the signal that ended it otherwise
+  bool exited = false;  // ended by exit() (not a signal, not killed)
+  int status = -1;      // exit status when exited
+  int signal = 0;       // the signal that ended it otherwise
   bool timedout = false;
   std::string out, err;  // captured standard output and error
 };

@@ -38,7 +38,9 @@ TEST(E2eSupport, KillsAHangAndReportsIt) {
 TEST(E2eSupport, ImagesPokeLittleEndianAndPadWithBlanks) {
   e2e::image im(8);
   im.i16(0, -2).text(2, 4, "ab").raw(6, std::string("\x01\x02", 2));
-  EXPECT_EQ(im.str(), std::string("\xFE\xFF" "ab  \x01\x02", 8));
+  EXPECT_EQ(im.str(), std::string("\xFE\xFF"
+                                  "ab  \x01\x02",
+                                  8));
   EXPECT_EQ(im.geti16(0), -2);
   std::vector<uint8_t> want(e2e::exitrec::length, 0), got = want;
   got[e2e::exitrec::menufile] = 'x';
@@ -47,7 +49,8 @@ TEST(E2eSupport, ImagesPokeLittleEndianAndPadWithBlanks) {
   for (int i = 0; i < 59; ++i) nul59 += "\\x00";
   EXPECT_EQ(e2e::exitdiff(want, got),
             "tavernix.task @690: want '\\x00\\x00' got '\\x01\\x00'\n"
-            "menufile @1059: want '\\x00" + nul59 + "' got 'x" + nul59 + "'\n");
+            "menufile @1059: want '\\x00" +
+                nul59 + "' got 'x" + nul59 + "'\n");
 }
 
 }  // namespace

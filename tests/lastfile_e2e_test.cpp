@@ -23,8 +23,8 @@ std::time_t utc(int year, int month, int day, int hour, int minute, int second) 
   const int era = (y >= 0 ? y : y - 399) / 400;
   const int yoe = y - era * 400;
   const int doy = (153 * ((month + 9) % 12) + 2) / 5 + day - 1;
-  const long long days = static_cast<long long>(era) * 146097 + yoe * 365 + yoe / 4 - yoe / 100 +
-                         doy - 719468;
+  const long long days =
+      static_cast<long long>(era) * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
   return static_cast<std::time_t>(days * 86400 + hour * 3600 + minute * 60 + second);
 }
 
@@ -178,10 +178,36 @@ TEST(Readers, MaximusCaller) {
   stampfile(n.dir.write("BBS/LASTUS01.BBS", rec.bytes), utc(2026, 3, 12, 14, 0, 0));
   n.run("2026-03-12 14:10:30");
 
-  caller c{"John Smith", "John", "Smith", "Springfield  IL", "Normal", 80, 24, 2, -1, 1234,
-           "14:22", pad("07-05-91", 10), 30, 1, -1, 0, 0, -1, 300, 38400,
+  caller c{"John Smith",
+           "John",
+           "Smith",
+           "Springfield  IL",
+           "Normal",
+           80,
+           24,
+           2,
+           -1,
+           1234,
+           "14:22",
+           pad("07-05-91", 10),
+           30,
+           1,
+           -1,
+           0,
+           0,
+           -1,
+           300,
+           38400,
            45 - 10 - 10,  // 10 minutes since the file was written, 10 kept for the BBS
-           "ANSI    ", 0, 0, 0, std::string(10, '\0'), std::string(10, '\0'), 3, -1, 0};
+           "ANSI    ",
+           0,
+           0,
+           0,
+           std::string(10, '\0'),
+           std::string(10, '\0'),
+           3,
+           -1,
+           0};
   expectcaller(c, e2e::readbytes(n.dir.file("txexit1.A")));
   expectdebug(n, {
                      "Reading Max LastUser File ...  bbs\\lastus01.bbs",
@@ -226,7 +252,7 @@ TEST(Readers, OpusCallerOfBothTypes) {
         .raw(72, "hunter2")
         .i16(136, 77)
         .raw(138, "\x60\x02")  // Worthy, help level 2
-        .i16(146, 0x0120)     // ANSI and AVATAR: AVATAR
+        .i16(146, 0x0120)      // ANSI and AVATAR: AVATAR
         .i16(156, 12)
         .i32(160, 100000)
         .i32(164, -2)
@@ -239,10 +265,36 @@ TEST(Readers, OpusCallerOfBothTypes) {
         .raw(1058, "Fri Jul 05 14:22:09 1991");
     n.dir.write("BBS/lastus01.dat", rec.bytes);
     n.run("2026-03-12 23:55:00");
-    caller c{"Mary Ann Jones", "Mary", "Ann Jones", "Leeds UK", "Worthy", 132, 43, 0x60, 0, 77,
-             "14:22", std::string("05 Jul 91") + '\0', 12, 0, 0, 0, -1, 100000, -2, 57600,
+    caller c{"Mary Ann Jones",
+             "Mary",
+             "Ann Jones",
+             "Leeds UK",
+             "Worthy",
+             132,
+             43,
+             0x60,
+             0,
+             77,
+             "14:22",
+             std::string("05 Jul 91") + '\0',
+             12,
+             0,
+             0,
+             0,
+             -1,
+             100000,
+             -2,
+             57600,
              25 - 10,  // ends at 00:20 tomorrow
-             "AVATAR  ", 0, 0, 0, std::string(10, '\0'), std::string(10, '\0'), 1, 0, 0};
+             "AVATAR  ",
+             0,
+             0,
+             0,
+             std::string(10, '\0'),
+             std::string(10, '\0'),
+             1,
+             0,
+             0};
     expectcaller(c, e2e::readbytes(n.dir.file("txexit1.A")));
     expectdebug(n, {"Reading Opus LastUser File ...  bbs\\lastus01.dat",
                     "     User Name : Mary Ann Jones"});
@@ -253,13 +305,27 @@ TEST(Readers, RemoteAccessCaller) {
   node n(3);
   e2e::image rec(480);
   rec.i16(0, 2400)
-      .raw(241, "\x0E" "Peter van Dyke")
-      .raw(277, "\x0D" "Amsterdam, NL")
-      .raw(303, "\x05" "tulip")
-      .raw(319, "\x0B" "020-5551234")
-      .raw(332, "\x0B" "020-5554321")
-      .raw(345, "\x05" "21:15")
-      .raw(351, "\x08" "03-11-26")
+      .raw(241,
+           "\x0E"
+           "Peter van Dyke")
+      .raw(277,
+           "\x0D"
+           "Amsterdam, NL")
+      .raw(303,
+           "\x05"
+           "tulip")
+      .raw(319,
+           "\x0B"
+           "020-5551234")
+      .raw(332,
+           "\x0B"
+           "020-5554321")
+      .raw(345,
+           "\x05"
+           "21:15")
+      .raw(351,
+           "\x08"
+           "03-11-26")
       .raw(360, "\x08")  // ANSI
       .i16(369, 12)
       .i16(371, -3)
@@ -268,18 +334,50 @@ TEST(Readers, RemoteAccessCaller) {
       .i16(377, 7)
       .i16(379, -1)
       .i16(389, 25)
-      .raw(426, "\x08" "03-12-26")
+      .raw(426,
+           "\x08"
+           "03-12-26")
       .i16(435, 60)
       .i32(441, 250)
-      .raw(453, "\x05" "23:50")
-      .raw(459, "\x05" "23:59");  // the next field: not part of the time
+      .raw(453,
+           "\x05"
+           "23:50")
+      .raw(459,
+           "\x05"
+           "23:59");  // the next field: not part of the time
   n.dir.write("BBS/EXITINFO.BBS", rec.bytes);
   n.dir.write("BBS/DORINFO1.DEF", "THE TAVERN\r\nJOHN\r\nSYSOP\r\nCOM2\r\n2400 BAUD,N,8,1\r\n");
   n.run("2026-03-13 00:10:00");
-  caller c{"Peter van Dyke", "Peter", "van Dyke", "Amsterdam, NL", "10    ", 80, 25, 10, 0,
-           500, "21:15", pad("03-11-26", 10), 0, 0, -1, 0, 0, 7, -1, 2400,
+  caller c{"Peter van Dyke",
+           "Peter",
+           "van Dyke",
+           "Amsterdam, NL",
+           "10    ",
+           80,
+           25,
+           10,
+           0,
+           500,
+           "21:15",
+           pad("03-11-26", 10),
+           0,
+           0,
+           -1,
+           0,
+           0,
+           7,
+           -1,
+           2400,
            60 - 20 - 10,  // 20 minutes since 23:50 yesterday
-           "ANSI    ", 250, 12, -3, "020-555123", "020-555432", 1, -1, 0};
+           "ANSI    ",
+           250,
+           12,
+           -3,
+           "020-555123",
+           "020-555432",
+           1,
+           -1,
+           0};
   expectcaller(c, e2e::readbytes(n.dir.file("txexit1.A")));
   const std::string today = std::to_string(dayof(2026, 3, 13));
   const std::string login = std::to_string(dayof(2026, 3, 12));

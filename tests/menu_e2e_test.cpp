@@ -56,10 +56,12 @@ e2e::image opuscaller(terminal t, int helplevel = 5) {
 // Menu lines with codes, and what any caller gets from them apart from the
 // colour command on the first line.
 const char kMenuBody[] =
-    "Welcome, \x06" "A!\r\n"
+    "Welcome, \x06"
+    "A!\r\n"
     "\x19\xc4\x0c\r\n"
     "\x10LN(A) The Arena\r\n"
-    "\x10" "BLOnly for the limited\r\n"
+    "\x10"
+    "BLOnly for the limited\r\n"
     "Time left: \x06\x0f min\r\n"
     "(B) The Bank\n"
     "Node \x0bW";
@@ -77,10 +79,8 @@ std::string pick(terminal t, std::string plain, std::string ansitext, std::strin
 
 // One menu pass as the caller receives it; menu is the file part.
 std::string menupass(terminal t, const std::string& menu, const std::string& prompt) {
-  return "\f" +
-         pick(t, "\r\n", "\r\n" + kEsc + "[0;31;40m ", bytes("\r\n\x16\x01\x02", 5)) +
-         banner() + "\r\n\r\n" +
-         pick(t, "", kEsc + "[0;31;40m", bytes("\x16\x01\x01", 3)) + menu +
+  return "\f" + pick(t, "\r\n", "\r\n" + kEsc + "[0;31;40m ", bytes("\r\n\x16\x01\x02", 5)) +
+         banner() + "\r\n\r\n" + pick(t, "", kEsc + "[0;31;40m", bytes("\x16\x01\x01", 3)) + menu +
          pick(t, "", kEsc + "[1;33;40m", bytes("\x16\x01\x01", 3)) + prompt +
          pick(t, "", kEsc + "[1;36;40m", bytes("\x16\x01\x0f", 3));
 }
@@ -163,19 +163,92 @@ std::string lines(const std::vector<std::string>& v) {
 // the caller's 2400 bit/s while the port stays locked at 19200; the time is cut
 // to the door's 20 minutes.
 std::string doorsys52() {
-  return lines({"COM1:", "2400", "8", "1", "19200", "N", "N", "Y", "Y", "John Smith",
-                "Springfield", "123-456-7890", "123-456-7890", "SECRET", "10", "56",
-                "12/29/90", "1200", "20", "GR", "23", "N", "1,2,3,4,5", "1", "12/31/99", "12",
-                "N", "0", "0", "0", "500000", "12/25/59", "DOORS\\ARENA\\", "DOORS\\ARENA\\",
-                "Sam Sysop", "Sam Sysop", "00:05", "N", "N", "N", "14", "10", "01/01/91",
-                "23:30", "07:30", "6", "2", "433", "14326", "A regular caller", "4", "10283"});
+  return lines({"COM1:",
+                "2400",
+                "8",
+                "1",
+                "19200",
+                "N",
+                "N",
+                "Y",
+                "Y",
+                "John Smith",
+                "Springfield",
+                "123-456-7890",
+                "123-456-7890",
+                "SECRET",
+                "10",
+                "56",
+                "12/29/90",
+                "1200",
+                "20",
+                "GR",
+                "23",
+                "N",
+                "1,2,3,4,5",
+                "1",
+                "12/31/99",
+                "12",
+                "N",
+                "0",
+                "0",
+                "0",
+                "500000",
+                "12/25/59",
+                "DOORS\\ARENA\\",
+                "DOORS\\ARENA\\",
+                "Sam Sysop",
+                "Sam Sysop",
+                "00:05",
+                "N",
+                "N",
+                "N",
+                "14",
+                "10",
+                "01/01/91",
+                "23:30",
+                "07:30",
+                "6",
+                "2",
+                "433",
+                "14326",
+                "A regular caller",
+                "4",
+                "10283"});
 }
 
 // DOOR.SYS of the 31-line form for door B: the locked rate, all 29 minutes.
 std::string doorsys31() {
-  return lines({"COM1", "19200", "8", "1", "Y", "Y", "N", "Y", "Y", "John Smith", "Springfield",
-                "123-456-7890", "123-456-7890", "SECRET", "10", "56", "12/29/90", "1740", "29",
-                "NG", "23", "N", "1,2,3,4,5", "1", "12/31/99", "12", "N", "0", "0", "0",
+  return lines({"COM1",
+                "19200",
+                "8",
+                "1",
+                "Y",
+                "Y",
+                "N",
+                "Y",
+                "Y",
+                "John Smith",
+                "Springfield",
+                "123-456-7890",
+                "123-456-7890",
+                "SECRET",
+                "10",
+                "56",
+                "12/29/90",
+                "1740",
+                "29",
+                "NG",
+                "23",
+                "N",
+                "1,2,3,4,5",
+                "1",
+                "12/31/99",
+                "12",
+                "N",
+                "0",
+                "0",
+                "0",
                 "500000"});
 }
 

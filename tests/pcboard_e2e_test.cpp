@@ -32,7 +32,8 @@ std::string repeat(const std::string& s, int n) {
 }
 
 // Blanks with (1-based position, bytes) rows laid over them.
-std::string record(std::size_t length, const std::vector<std::pair<std::size_t, std::string>>& rows) {
+std::string record(std::size_t length,
+                   const std::vector<std::pair<std::size_t, std::string>>& rows) {
   std::string r(length, ' ');
   for (const auto& x : rows) r.replace(x.first - 1, x.second.size(), x.second);
   return r;
@@ -57,8 +58,8 @@ struct pcbnode {
   void run(int doortype) {
     prm.i16(p::comport, 1).i32(p::locked, 19200).text(p::logfile, 60, "node.log");
     dir.write("node.prm", prm.bytes);
-    dir.write("node.gam", e2e::gamesfile({e2e::door("A", "PCB door", doortype)
-                                              .text(g::path, 60, "doors/")}));
+    dir.write("node.gam",
+              e2e::gamesfile({e2e::door("A", "PCB door", doortype).text(g::path, 60, "doors/")}));
     dir.mkdir("doors");
     e2e::runoptions o;
     o.cwd = dir.path();
@@ -71,7 +72,9 @@ struct pcbnode {
     for (const char* f : {"PCBOARD.SYS", "PCBOARD.DAT", "USERS"})
       EXPECT_EQ(e2e::filemode(dir.file(std::string("doors/") + f)), 0600) << f;
   }
-  std::string drop(const std::string& name) const { return e2e::readfile(dir.file("doors/" + name)); }
+  std::string drop(const std::string& name) const {
+    return e2e::readfile(dir.file("doors/" + name));
+  }
   // The log lines without their time stamps.
   std::vector<std::string> log() const {
     std::vector<std::string> out;
@@ -109,14 +112,22 @@ TEST(PcboardE2E, Version118) {
             "*** PCBoard Version 11.8a data file ***\r\n" + datline("2,Zend") + "\r\n");
   const std::string users = n.drop("USERS");
   ASSERT_EQ(users.size(), 304u);
-  EXPECT_EQ(users.substr(0, 152),
-            record(152, {{1, "Sam Sysop"}, {26, "LOCAL"}, {50, "OAKTREE"},
-                         {62, "555-123-4567 "}, {75, "555-123-4567 "}, {88, "07-05-24"},
-                         {96, "01:22"}, {101, "Y"}, {102, "N"}, {103, "123456789"},
-                         {112, "2"}, {113, "Y"}, {114, "240705"},
-                         {120, words({8192, 83, 24, 27, 29, 14, 62, 17, 61, 43, 15, 23, 16, 27,
-                                      113, 14})},
-                         {152, "0"}}));
+  EXPECT_EQ(users.substr(0, 152), record(152, {{1, "Sam Sysop"},
+                                               {26, "LOCAL"},
+                                               {50, "OAKTREE"},
+                                               {62, "555-123-4567 "},
+                                               {75, "555-123-4567 "},
+                                               {88, "07-05-24"},
+                                               {96, "01:22"},
+                                               {101, "Y"},
+                                               {102, "N"},
+                                               {103, "123456789"},
+                                               {112, "2"},
+                                               {113, "Y"},
+                                               {114, "240705"},
+                                               {120, words({8192, 83, 24, 27, 29, 14, 62, 17, 61,
+                                                            43, 15, 23, 16, 27, 113, 14})},
+                                               {152, "0"}}));
   expectwritten(n, "11.8a", "file");
 }
 
@@ -147,8 +158,8 @@ TEST(PcboardE2E, Version140) {
   EXPECT_EQ(sys.substr(13, 10), "1920019200");
   EXPECT_EQ(sys.substr(52, 2), words({862}));  // 14 h 22 min
   EXPECT_EQ(sys.substr(56, 5), "14:22");
-  EXPECT_EQ(sys[111], '\x01');                 // task 1
-  EXPECT_EQ(sys[125], '2');                    // COM2
+  EXPECT_EQ(sys[111], '\x01');  // task 1
+  EXPECT_EQ(sys[125], '2');     // COM2
   const std::vector<std::string> dat = lines(n.drop("PCBOARD.DAT"));
   ASSERT_EQ(dat.size(), 150u);
   EXPECT_EQ(dat[1], "Sam Sysop");

@@ -48,15 +48,15 @@ e2e::image loaded(e2e::image r, const e2e::image& prm) {
 // caller file (BBS type 0) on the local port.
 e2e::image handedoff(const e2e::image& prm, const e2e::image& game, const std::string& sel) {
   e2e::image tav = prm;
-  tav.i16(p::snoop, -1);                // local port: snoop forced on
-  tav.text(p::debugfile, 60, "");       // trimmed and stored back at the debug switch
+  tav.i16(p::snoop, -1);           // local port: snoop forced on
+  tav.text(p::debugfile, 60, "");  // trimmed and stored back at the debug switch
   e2e::image r = loaded(exitbase("Final Exit ", "NODE.PRM"), tav);
   r.i16(x::oneshot, -1)
       .put(x::game, game)
       .text(x::game + g::password, 10, "")
       .raw(x::menufile, prm.gettext(p::asciifile, 60))
-      .text(x::username, 36, "")        // trimmed for the start log line
-      .text(x::privname, 6, "")         // trimmed for the hand-off log line
+      .text(x::username, 36, "")  // trimmed for the start log line
+      .text(x::privname, 6, "")   // trimmed for the hand-off log line
       .text(x::graphics, 8, "")
       .text(x::selection, 10, sel);
   return r;
@@ -92,8 +92,8 @@ struct node {
 TEST(Startup, NoCommandLineAndNoParameterFile) {
   node n;
   n.run({});
-  e2e::image want = withfatal(exitbase("Writing to screen", "tavernix.prm"), 8,
-                              "Parameter File NOT Found!");
+  e2e::image want =
+      withfatal(exitbase("Writing to screen", "tavernix.prm"), 8, "Parameter File NOT Found!");
   want.i16(x::localrows, 25).i16(x::localcols, 80);
   EXPECT_RECORD(want, n.exitfile("txexit0.$$8"));
 }
@@ -214,15 +214,15 @@ TEST(Startup, GamesFileRecordCountAndOptions) {
   } cases[] = {
       {"empty games file", "", "A", "txexit1.$10"},
       // 200 stray bytes count as a sixth record, read as far as the file goes.
-      {"5 records + 200 bytes", e2e::gamesfile({e2e::door("A", "a", 17), e2e::door("C", "c", 17),
-                                                e2e::door("D", "d", 17), e2e::door("E", "e", 17),
-                                                e2e::door("F", "f", 17)}) +
-                                    partial.str().substr(0, 200),
+      {"5 records + 200 bytes",
+       e2e::gamesfile({e2e::door("A", "a", 17), e2e::door("C", "c", 17), e2e::door("D", "d", 17),
+                       e2e::door("E", "e", 17), e2e::door("F", "f", 17)}) +
+           partial.str().substr(0, 200),
        "b", "txexit1.B"},
-      {"5 records + 100 bytes", e2e::gamesfile({e2e::door("A", "a", 17), e2e::door("C", "c", 17),
-                                                e2e::door("D", "d", 17), e2e::door("E", "e", 17),
-                                                e2e::door("F", "f", 17)}) +
-                                    partial.str().substr(0, 100),
+      {"5 records + 100 bytes",
+       e2e::gamesfile({e2e::door("A", "a", 17), e2e::door("C", "c", 17), e2e::door("D", "d", 17),
+                       e2e::door("E", "e", 17), e2e::door("F", "f", 17)}) +
+           partial.str().substr(0, 100),
        "B", "txexit1.$10"},
       {"whole-text match", e2e::door("AB", "ab", 17).str(), "A", "txexit1.$10"},
       {"three letters", e2e::door("abc", "abc", 17).str(), "abc", "txexit1.ABC"},
@@ -263,7 +263,7 @@ TEST(Startup, OneShotNeverTouchesTheCallersLine) {
   EXPECT_TRUE(e2e::endednormally(c.wait()));
   e2e::image want = handedoff(n.prm, n.doors[0], "A");
   want.put(x::tavernix, e2e::image(n.prm).text(p::debugfile, 60, ""))  // snoop stays off
-      .i32(x::doorbaud, 19200);                                           // the locked rate
+      .i32(x::doorbaud, 19200);                                        // the locked rate
   EXPECT_RECORD(want, n.exitfile("txexit1.A"));
 }
 
@@ -277,15 +277,35 @@ TEST(Startup, OneShotRefusalsEndWithTheirFatalErrors) {
     std::string msg;
   } cases[] = {
       {"no match", e2e::door("A", "a", 17), {"/SZ"}, "txexit1.$10", 10, "Invalid Selection"},
-      {"off line", e2e::door("A", "a", 17).i16(g::active, 0), {"/SA"}, "txexit1.$10", 10,
+      {"off line",
+       e2e::door("A", "a", 17).i16(g::active, 0),
+       {"/SA"},
+       "txexit1.$10",
+       10,
        "Invalid Selection"},
-      {"active 1 is off line", e2e::door("A", "a", 17).i16(g::active, 1), {"/SA"},
-       "txexit1.$10", 10, "Invalid Selection"},
-      {"privilege", e2e::door("A", "a", 17).i16(g::privil, 1), {"/SA"}, "txexit1.$11", 11,
+      {"active 1 is off line",
+       e2e::door("A", "a", 17).i16(g::active, 1),
+       {"/SA"},
+       "txexit1.$10",
+       10,
+       "Invalid Selection"},
+      {"privilege",
+       e2e::door("A", "a", 17).i16(g::privil, 1),
+       {"/SA"},
+       "txexit1.$11",
+       11,
        "Insufficient Privil"},
-      {"password", e2e::door("A", "a", 17).text(g::password, 10, "SECRET"), {"/SA"},
-       "txexit1.$$6", 6, "Password Fail"},
-      {"long selection", e2e::door("A", "a", 17), {"/sabcdefghijkl"}, "txexit1.$10", 10,
+      {"password",
+       e2e::door("A", "a", 17).text(g::password, 10, "SECRET"),
+       {"/SA"},
+       "txexit1.$$6",
+       6,
+       "Password Fail"},
+      {"long selection",
+       e2e::door("A", "a", 17),
+       {"/sabcdefghijkl"},
+       "txexit1.$10",
+       10,
        "Invalid Selection"},
   };
   for (const auto& c : cases) {
@@ -348,8 +368,7 @@ TEST(Startup, OnlyALastSwitchSSelectsOneShotMode) {
   node b;
   b.write();
   b.run({"/L", "/Pnode.prm", "/SA"});
-  EXPECT_RECORD(handedoff(b.prm, b.doors[0], "A").i16(x::localcaller, -1),
-                b.exitfile("txexit1.A"));
+  EXPECT_RECORD(handedoff(b.prm, b.doors[0], "A").i16(x::localcaller, -1), b.exitfile("txexit1.A"));
 }
 
 TEST(Startup, LogAndDebugLinesOfAOneShotHandOff) {
@@ -388,7 +407,8 @@ TEST(Startup, LogAndDebugLinesOfAOneShotHandOff) {
   EXPECT_RECORD(want, n.exitfile("txexit1.A"));
 
   // The debug copy is taken before the final exit and the log line's trims.
-  want.text(x::area, 40, "Checking Password").raw(x::graphics, std::string(8, '\0'))
+  want.text(x::area, 40, "Checking Password")
+      .raw(x::graphics, std::string(8, '\0'))
       .raw(x::privname, std::string(6, '\0'));
   EXPECT_EQ(e2e::exitdiff(want.bytes, e2e::readbytes(n.dir.file("dorparm1.dat"))), "");
   EXPECT_EQ(e2e::filemode(n.dir.file("dorparm1.dat")), 0600);
@@ -506,9 +526,8 @@ TEST(StartupScreen, FatalErrorOnTheCommandLine) {
   e2e::terminal t;
   e2e::runresult r = e2e::run("tavernix", onterminal(n, t, {"/Pgone.prm"}));
   EXPECT_TRUE(e2e::endednormally(r)) << r.err;
-  EXPECT_EQ(e2e::lastpicture(t.shown()),
-            lines({"      Reading Command Line ...  /PGONE.PRM", "",
-                   "Fatal Error '8' => GONE.PRM not found", ""}));
+  EXPECT_EQ(e2e::lastpicture(t.shown()), lines({"      Reading Command Line ...  /PGONE.PRM", "",
+                                                "Fatal Error '8' => GONE.PRM not found", ""}));
 }
 
 // The driver check, the time-up messages and the fatal error on the screen:
@@ -520,9 +539,9 @@ TEST(StartupScreen, RemoteCallerWithoutTimeOnTheSysopsScreen) {
       "  Reading Games Param File ...  node.gam  =>  1 games",
       "          Check for Fossil ...  OK! Rev 5"};
   std::vector<std::string> snoopon = startlines;
-  for (const char* l : {"", "", "", "", "Bzzzzzzzzt!  Your Time is UP !",
-                        "Returning you to Test Node BBS", "",
-                        "Fatal Error '4' => User time expired", ""})
+  for (const char* l :
+       {"", "", "", "", "Bzzzzzzzzt!  Your Time is UP !", "Returning you to Test Node BBS", "",
+        "Fatal Error '4' => User time expired", ""})
     snoopon.push_back(l);
   std::vector<std::string> snoopoff = startlines;
   snoopoff.push_back("");
@@ -597,8 +616,7 @@ e2e::image opususer() {
 // and keyboard on the terminal are the sysop's.
 TEST(Startup, LocalCallerWithMinutesBelowZeroGetsAnHour) {
   node n;
-  n.prm.i16(p::bbstype, 1).i16(p::comport, 0).i32(p::mintime, 13)
-      .text(p::logfile, 60, "node.log");
+  n.prm.i16(p::bbstype, 1).i16(p::comport, 0).i32(p::mintime, 13).text(p::logfile, 60, "node.log");
   n.dir.write("lastus01.dat", opususer().bytes);
   e2e::terminal t;
   e2e::runoptions o = onterminal(n, t, {"/Pnode.prm", "/L"});
@@ -619,8 +637,7 @@ TEST(Startup, LocalCallerWithMinutesBelowZeroGetsAnHour) {
   const std::string log = e2e::readfile(n.dir.file("node.log"));
   EXPECT_NE(log.find(" Tavernix V 1.00 [1] [-5] John Smith\r\n"), std::string::npos) << log;
   // The selection as typed; only the exit file's name is upper case.
-  EXPECT_NE(log.find(" Sel: a [None ] [60] [TTY] [Normal] [L=2400 C=2400]\r\n"),
-            std::string::npos)
+  EXPECT_NE(log.find(" Sel: a [None ] [60] [TTY] [Normal] [L=2400 C=2400]\r\n"), std::string::npos)
       << log;
 }
 

@@ -95,60 +95,68 @@ std::vector<std::string> nodereport(bool handedoff) {
       "",
   };
   if (handedoff) {
-    l.insert(l.end(), {
-        "              Game Name => Door A name   Is Active ? => YES",
-        "        Off Line String => ",
-        "     Path to door files => ",
-        // Door type 17 has no report text: the Fossil Aware row runs on.
-        "  Option to choose door => A   Door Files to write =>          Fossil Aware ? =>  0 "
-        " Max time to door =>  0  Priv to access =>  0 ",
-        "               Password => ",
-        "          Sysop Comment => ",
-        "       Game Description => Loading Door A name",
-    });
+    l.insert(
+        l.end(),
+        {
+            "              Game Name => Door A name   Is Active ? => YES",
+            "        Off Line String => ",
+            "     Path to door files => ",
+            // Door type 17 has no report text: the Fossil Aware row runs on.
+            "  Option to choose door => A   Door Files to write =>          Fossil Aware ? =>  0 "
+            " Max time to door =>  0  Priv to access =>  0 ",
+            "               Password => ",
+            "          Sysop Comment => ",
+            "       Game Description => Loading Door A name",
+        });
   } else {
     // No door was chosen: the games record is all NUL but its blank password.
-    l.insert(l.end(), {
-        "              Game Name => " + blanks(30) + "   Is Active ? => No",
-        "        Off Line String => " + blanks(60),
-        "     Path to door files => " + blanks(60),
-        "  Option to choose door => " + blanks(3) + " Door Files to write => Return to BBS",
-        "         Fossil Aware ? =>  0  Max time to door =>  0  Priv to access =>  0 ",
-        "               Password => ",
-        "          Sysop Comment => " + blanks(60),
-        "       Game Description => " + blanks(60),
-    });
+    l.insert(
+        l.end(),
+        {
+            "              Game Name => " + blanks(30) + "   Is Active ? => No",
+            "        Off Line String => " + blanks(60),
+            "     Path to door files => " + blanks(60),
+            "  Option to choose door => " + blanks(3) + " Door Files to write => Return to BBS",
+            "         Fossil Aware ? =>  0  Max time to door =>  0  Priv to access =>  0 ",
+            "               Password => ",
+            "          Sysop Comment => " + blanks(60),
+            "       Game Description => " + blanks(60),
+        });
   }
-  l.insert(l.end(), {
-      "",
-      "       Menu File to use => menu.asc",
-      "   User's complete name => ",
-      "      User's first name => " + blanks(36) + " Last name => " + blanks(36),
-      "        User's location => " + blanks(36),
-      // The hand-off log line trimmed the privilege name into blanks.
-      "        User's Password =>  Priv => " + (handedoff ? "" : blanks(6)),
-      "              User Help =>  0   User Scr =>  0  X  0 ",
-      "        User Priv Level =>  0   User Form Feeds => Send LF's",
-      // No terminal flag set: the User Calls row runs on.
-      "              User Tabs => Send 8 spaces  User Graphics =>              User Calls =>  0 "
-      "  User's last call => " + blanks(10) + " " + blanks(5),
-      "        User's Uploaded =>  0   User Downloaded =>  0   User time left =>  0 ",
-      "          User Graphics => " + blanks(8) + " User netmail Cr =>  0 ",
-      "       User msgs posted =>  0   User lastread =>  0 ",
-      "        User Data phone => " + blanks(10) + "  User Voice Phone => " + blanks(10),
-      "             Sysop is   => Sam " + pad("Sysop", 36),
-      "           Local Screen =>  25  X  80 ",
-      "",
-      "            DesqView is => Not Detected",
-      "    Snoop off overwrite => On",
-      "         User Selection => " + pad(handedoff ? "A" : "", 10),
-      handedoff ? "       Fatal Error Code =>  0 " + blanks(60)
-                : "       Fatal Error Code =>  3 No fossil detected... Please load a fossil !",
-      " Baud rate pass to door =>  0  0 , , 0 ",
-      "     Status Line on row => -1   Debug is => Off",
-      "        Calls to System =>  0   Local Caller => No",
-      "  Last caller to system => " + blanks(35),
-  });
+  l.insert(
+      l.end(),
+      {
+          "",
+          "       Menu File to use => menu.asc",
+          "   User's complete name => ",
+          "      User's first name => " + blanks(36) + " Last name => " + blanks(36),
+          "        User's location => " + blanks(36),
+          // The hand-off log line trimmed the privilege name into blanks.
+          "        User's Password =>  Priv => " + (handedoff ? "" : blanks(6)),
+          "              User Help =>  0   User Scr =>  0  X  0 ",
+          "        User Priv Level =>  0   User Form Feeds => Send LF's",
+          // No terminal flag set: the User Calls row runs on.
+          "              User Tabs => Send 8 spaces  User Graphics =>              User Calls =>  "
+          "0 "
+          "  User's last call => " +
+              blanks(10) + " " + blanks(5),
+          "        User's Uploaded =>  0   User Downloaded =>  0   User time left =>  0 ",
+          "          User Graphics => " + blanks(8) + " User netmail Cr =>  0 ",
+          "       User msgs posted =>  0   User lastread =>  0 ",
+          "        User Data phone => " + blanks(10) + "  User Voice Phone => " + blanks(10),
+          "             Sysop is   => Sam " + pad("Sysop", 36),
+          "           Local Screen =>  25  X  80 ",
+          "",
+          "            DesqView is => Not Detected",
+          "    Snoop off overwrite => On",
+          "         User Selection => " + pad(handedoff ? "A" : "", 10),
+          handedoff ? "       Fatal Error Code =>  0 " + blanks(60)
+                    : "       Fatal Error Code =>  3 No fossil detected... Please load a fossil !",
+          " Baud rate pass to door =>  0  0 , , 0 ",
+          "     Status Line on row => -1   Debug is => Off",
+          "        Calls to System =>  0   Local Caller => No",
+          "  Last caller to system => " + blanks(35),
+      });
   return l;
 }
 
@@ -191,9 +199,16 @@ e2e::image fullrecord() {
       .text(g::comment, 60, "Sysop note  ")
       .text(g::loading, 60, "Loading TW");
   e2e::image prm = e2e::nodeprm();
-  prm.i16(p::bbstype, 3).i16(p::comport, 1).i32(p::locked, 2400).i16(p::snoop, 0)
-      .i16(p::helplevel, 0).i16(p::task, -1).i32(p::mintime, -1).i16(p::reminder, 32767)
-      .i16(p::timeout, -32768).text(p::debugfile, 60, "node.dbg");
+  prm.i16(p::bbstype, 3)
+      .i16(p::comport, 1)
+      .i32(p::locked, 2400)
+      .i16(p::snoop, 0)
+      .i16(p::helplevel, 0)
+      .i16(p::task, -1)
+      .i32(p::mintime, -1)
+      .i16(p::reminder, 32767)
+      .i16(p::timeout, -32768)
+      .text(p::debugfile, 60, "node.dbg");
   e2e::image r(x::length);
   r.text(x::area, 40, "Final Exit ")
       .text(x::banner, 80, "a banner")
@@ -329,8 +344,8 @@ TEST(TxParms, NamesThatFindNoExitFile) {
       {{"txexit1.b"}, "TXEXIT1.B"},
       {{}, ""},
       {{"   "}, ""},
-      {{"txexit1.dir"}, "TXEXIT1.DIR"},   // a directory is no file
-      {{"txexit1.?"}, "TXEXIT1.?"},       // no wildcards
+      {{"txexit1.dir"}, "TXEXIT1.DIR"},  // a directory is no file
+      {{"txexit1.?"}, "TXEXIT1.?"},      // no wildcards
       {{"txexit1.*"}, "TXEXIT1.*"},
       {{"txexit1", ".A"}, "TXEXIT1 .A"},  // one command tail
       {{"nodir/txexit1.A"}, "NODIR/TXEXIT1.A"},
@@ -472,8 +487,9 @@ TEST(TxParms, ColoursAndGlyphsOnATerminal) {
 
   const std::string utf8 = runonterminal(dir.path(), {"txexit1.A"}, {{"LANG", "C.UTF-8"}});
   // Cleared screen, the banner, then the table's colours, foreground only.
-  EXPECT_EQ(utf8.rfind("\x1b[H\x1b[2J" + kBanner + "\x1b[93m" + pad("a banner", 80) + "\n"
-                       "\x1b[96m\nLast area accessed      => ",
+  EXPECT_EQ(utf8.rfind("\x1b[H\x1b[2J" + kBanner + "\x1b[93m" + pad("a banner", 80) +
+                           "\n"
+                           "\x1b[96m\nLast area accessed      => ",
                        0),
             0u)
       << utf8.substr(0, 200);
@@ -488,7 +504,9 @@ TEST(TxParms, ColoursAndGlyphsOnATerminal) {
 
   // Without a UTF-8 locale the bytes stay as stored, but for the range that
   // such a terminal takes as C1 control codes (9Bh would clear the screen).
-  rec.text(x::location, 36, "\x80t\x9b" "2J");
+  rec.text(x::location, 36,
+           "\x80t\x9b"
+           "2J");
   dir.write("txexit1.A", rec.bytes);
   const std::string bytes = runonterminal(dir.path(), {"txexit1.A"}, {{"LANG", "C"}});
   EXPECT_NE(bytes.find("BBS Name => \xC9\xCD\xBB Box BBS\n"), std::string::npos);

@@ -101,7 +101,12 @@ std::string ansimenu() {
   s += av(0x1F) + bar + av(0x1E) + "   Tavernix Demo BBS " + av(0x1B) + "\xfe" + av(0x1F) +
        " the door menu                      " + av(0x1F) + bar + "\r\n";
   s += av(0x1F) + "\xc8" + rep('\xcd', 58) + "\xbc\r\n";
-  s += av(0x07) + "  Welcome back, " + av(0x0F) + "\x06" "A" + av(0x07) + " from " + "\x06" "B" +
+  s += av(0x07) + "  Welcome back, " + av(0x0F) +
+       "\x06"
+       "A" +
+       av(0x07) + " from " +
+       "\x06"
+       "B" +
        ".\r\n";
   s += "  Today is \x0bJ. You have " + av(0x0E) + "\x06\x0f" + av(0x07) +
        " minutes left on node \x0bW.\r\n";
@@ -184,14 +189,14 @@ int main(int argc, char** argv) {
     games.append(reinterpret_cast<const char*>(rec), kGamLength);
   }
 
-  bool ok = writefile(dir / "demo.prm",
-                      std::string(reinterpret_cast<const char*>(prm), kPrmLength)) &&
-            writefile(dir / "demo.gam", games) && writefile(dir / "demo.ans", ansimenu()) &&
-            writefile(dir / "demo.asc", asciimenu()) &&
-            writefile(dir / "lastus01.bbs", maxcaller(listen));
+  bool ok =
+      writefile(dir / "demo.prm", std::string(reinterpret_cast<const char*>(prm), kPrmLength)) &&
+      writefile(dir / "demo.gam", games) && writefile(dir / "demo.ans", ansimenu()) &&
+      writefile(dir / "demo.asc", asciimenu()) &&
+      writefile(dir / "lastus01.bbs", maxcaller(listen));
   if (listen)
-    ok = ok && writefile(dir / "tavernix.ini", std::string("[ports]\n0 = listen ") + argv[3] +
-                                                   "\n");
+    ok =
+        ok && writefile(dir / "tavernix.ini", std::string("[ports]\n0 = listen ") + argv[3] + "\n");
   if (!ok) {
     std::fprintf(stderr, "mkdemo: cannot write the node files in %s\n", argv[1]);
     return 1;

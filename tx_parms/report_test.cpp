@@ -205,57 +205,61 @@ TEST(ExitReport, EveryRowInTheColoursOfTheTable) {
   const std::string want =
       "{14}Banner" + b(74) + "\n" +
       "{11}\n"
-      "Last area accessed      => " + b(40) + "\n" +
+      "Last area accessed      => " +
+      b(40) + "\n" +
       " Tavernix One-Shot mode => No\n"
-      "Tavernix parameter file => " + b(80) + "\n" +
+      "Tavernix parameter file => " +
+      b(80) + "\n" +
       "{10}Tavernix .PRM version   =>  0 \n"
       "               BBS Type =>  1 {15} => Opus 1.1x{10}  Task =>  0 \n"
-      "               BBS Name => " + b(60) + "\n" +
-      "             Sysop Name => " + b(60) + "\n" +
+      "               BBS Name => " +
+      b(60) + "\n" + "             Sysop Name => " + b(60) + "\n" +
       "                    Com =>  1 {15} locked at =>  0 \n"
-      "{10}                LogName => " + b(60) + "\n" +
-      "           System Files => " + b(60) + "\n" +
-      "              Ansi Menu => " + b(60) + "\n" +
-      "             Ascii Menu => " + b(60) + "\n" +
-      "             Games File => " + b(60) + "\n" +
-      "         Loading Prompt => " + b(60) + "\n" +
+      "{10}                LogName => " +
+      b(60) + "\n" + "           System Files => " + b(60) + "\n" + "              Ansi Menu => " +
+      b(60) + "\n" + "             Ascii Menu => " + b(60) + "\n" + "             Games File => " +
+      b(60) + "\n" + "         Loading Prompt => " + b(60) + "\n" +
       "             Help Level => Follow BBS{15} Snoop => OFF\n"
       "{10} Min time return to BBS =>  0 mins{15} Reminder => 0 secs{10} Timeout => 0 secs\n"
-      "             Debug File => " + b(60) + "\n" +
+      "             Debug File => " +
+      b(60) + "\n" +
       "{13}\n"
-      "              Game Name => " + b(30) + "{15}   Is Active ? => No\n" +
-      "{13}        Off Line String => " + b(60) + "\n" +
-      "     Path to door files => " + b(60) + "\n" +
-      "  Option to choose door => {14}" + b(3) + "{15} Door Files to write => " +
+      "              Game Name => " +
+      b(30) + "{15}   Is Active ? => No\n" + "{13}        Off Line String => " + b(60) + "\n" +
+      "     Path to door files => " + b(60) + "\n" + "  Option to choose door => {14}" + b(3) +
+      "{15} Door Files to write => " +
       "{13}         Fossil Aware ? =>  0 {15} Max time to door =>  0 {13} Priv to access =>  0 \n"
       "               Password => \n"
-      "          Sysop Comment => " + b(60) + "\n" +
-      "       Game Description => " + b(60) + "\n" +
+      "          Sysop Comment => " +
+      b(60) + "\n" + "       Game Description => " + b(60) + "\n" +
       "{12}\n"
-      "       Menu File to use => " + b(60) + "\n" +
-      "   User's complete name => " + b(36) + "\n" +
-      "      User's first name => " + b(36) + "{15} Last name => " + b(36) + "\n" +
-      "{12}        User's location => " + b(36) + "\n" +
-      "        User's Password =>  Priv => " + b(6) + "\n" +
+      "       Menu File to use => " +
+      b(60) + "\n" + "   User's complete name => " + b(36) + "\n" + "      User's first name => " +
+      b(36) + "{15} Last name => " + b(36) + "\n" + "{12}        User's location => " + b(36) +
+      "\n" + "        User's Password =>  Priv => " + b(6) + "\n" +
       "              User Help =>  0 {15}  User Scr =>  0  X  0 \n"
       "{12}        User Priv Level =>  0 {15}  User Form Feeds => Send LF's\n"
       "{12}              User Tabs => Send 8 spaces{15}  User Graphics => ANSI\nTTY\n"
-      "{12}             User Calls =>  0 {15}  User's last call => " + b(10) + " " + b(5) + "\n" +
+      "{12}             User Calls =>  0 {15}  User's last call => " +
+      b(10) + " " + b(5) + "\n" +
       "{12}        User's Uploaded =>  0 {15}  User Downloaded =>  0 {12}  User time left =>  0 \n"
-      "          User Graphics => " + b(8) + "{15} User netmail Cr =>  0 \n" +
+      "          User Graphics => " +
+      b(8) + "{15} User netmail Cr =>  0 \n" +
       "{12}       User msgs posted =>  0 {15}  User lastread =>  0 \n"
-      "{12}        User Data phone => " + b(10) + "{15}  User Voice Phone => " + b(10) + "\n" +
-      "{12}             Sysop is   => " + b(36) + " " + b(36) + "\n" +
+      "{12}        User Data phone => " +
+      b(10) + "{15}  User Voice Phone => " + b(10) + "\n" + "{12}             Sysop is   => " +
+      b(36) + " " + b(36) + "\n" +
       "           Local Screen =>  0  X  0 \n"
       "{11}\n"
       "            DesqView is => Not Detected\n"
       "    Snoop off overwrite => Off\n"
-      "         User Selection => " + b(10) + "\n" +
-      "       Fatal Error Code =>  0 {15}" + b(60) + "\n" +
+      "         User Selection => " +
+      b(10) + "\n" + "       Fatal Error Code =>  0 {15}" + b(60) + "\n" +
       "{11} Baud rate pass to door =>  0  0 , , 0 \n"
       "     Status Line on row => -1 {15}  Debug is => Off\n"
       "{11}        Calls to System =>  0 {15}  Local Caller => No\n"
-      "{11}  Last caller to system => " + b(35) + "\n";
+      "{11}  Last caller to system => " +
+      b(35) + "\n";
   const std::string coloured = exitreport(d, true);
   EXPECT_EQ(colourmap(coloured), want);
   EXPECT_EQ(coloured.substr(coloured.size() - 5), "\x1b[39m");
