@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "platform/settings.h"
-#include "tavernix/fossil.h"
+#include "tavernix/callerline.h"
 #include "tavernix/lineinput.h"
 #include "tavernix/session.h"
 

@@ -3,7 +3,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 
-#include "platform/fossil.h"
+#include "platform/fossildriver.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 

@@ -5,7 +5,7 @@
 #include "common/helpers.h"
 #include "common/recordfile.h"
 #include "platform/screen.h"
-#include "tavernix/fossil.h"
+#include "tavernix/callerline.h"
 #include "tavernix/log.h"
 #include "tavernix/output.h"
 #include "tavernix/session.h"

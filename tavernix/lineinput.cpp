@@ -5,12 +5,12 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/wait.h"
-#include "tavernix/desqview.h"
+#include "tavernix/callerline.h"
 #include "tavernix/fatal.h"
-#include "tavernix/fossil.h"
 #include "tavernix/log.h"
 #include "tavernix/output.h"
 #include "tavernix/session.h"
+#include "tavernix/timeslice.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/screen.h"
-#include "tavernix/callertest_kit.h"
+#include "tavernix/caller_testkit.h"
 
 namespace {
 

@@ -4,8 +4,7 @@
 
 #include "platform/dosfile.h"
 #include "platform/screen.h"
-#include "tavernix/desqview.h"
-#include "tavernix/fossil.h"
+#include "tavernix/callerline.h"
 #include "tavernix/lineinput.h"
 #include "tavernix/log.h"
 #include "tavernix/output.h"
@@ -13,6 +12,7 @@
 #include "tavernix/selection.h"
 #include "tavernix/session.h"
 #include "tavernix/statusline.h"
+#include "tavernix/timeslice.h"
 
 namespace {
 

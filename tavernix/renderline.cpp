@@ -13,11 +13,11 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/wait.h"
-#include "tavernix/desqview.h"
-#include "tavernix/fossil.h"
+#include "tavernix/callerline.h"
 #include "tavernix/lineinput.h"
 #include "tavernix/output.h"
 #include "tavernix/session.h"
+#include "tavernix/timeslice.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/screen.h"
-#include "tavernix/callertest_kit.h"
+#include "tavernix/caller_testkit.h"
 
 namespace {
 

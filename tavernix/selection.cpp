@@ -4,15 +4,15 @@
 
 #include "common/helpers.h"
 #include "common/recordfile.h"
-#include "tavernix/desqview.h"
-#include "tavernix/doorfile.h"
+#include "tavernix/callerline.h"
+#include "tavernix/doorfile/doorfile.h"
 #include "tavernix/fatal.h"
-#include "tavernix/fossil.h"
 #include "tavernix/lineinput.h"
 #include "tavernix/loadparams.h"
 #include "tavernix/log.h"
 #include "tavernix/output.h"
 #include "tavernix/session.h"
+#include "tavernix/timeslice.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 #include "common/helpers.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
-#include "tavernix/desqview.h"
+#include "tavernix/callerline.h"
 #include "tavernix/fatal.h"
-#include "tavernix/fossil.h"
-#include "tavernix/lastfile.h"
+#include "tavernix/lastfile/lastfile.h"
 #include "tavernix/loadparams.h"
 #include "tavernix/log.h"
 #include "tavernix/menu.h"
 #include "tavernix/output.h"
 #include "tavernix/selection.h"
 #include "tavernix/session.h"
+#include "tavernix/timeslice.h"
 
 const char* const kBannerText =
     "Tavernix V 1.00 10th Jul 91 Written by the Tavernix project developers. ";

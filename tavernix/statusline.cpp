@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tavernix/fossil.h"
+#include "tavernix/callerline.h"
 #include "tavernix/log.h"
 #include "tavernix/output.h"
 #include "tavernix/session.h"

@@ -1,0 +1,160 @@
+#include "tavernix/callerline.h"
+
+#include <cctype>
+
+#include "platform/fossildriver.h"
+#include "tavernix/fatal.h"
+#include "tavernix/log.h"
+#include "tavernix/session.h"
+#include "tavernix/timeslice.h"
+
+namespace {
+
+constexpr int kLocalPort = 255;
+
+int port() { return dorparm.tavernix.comport; }
+bool local() { return dorparm.tavernix.comport == kLocalPort; }
+
+void dvslicewhenpresent() {
+  if (dorparm.desqview == -1) dvslice();
+}
+
+}  // namespace
+
+uint8_t lineparameters(int32_t rate, char parity, int stopbits, int databits) {
+  uint8_t b = 0;
+  switch (rate) {
+    case 300:
+      b = 0x40;
+      break;
+    case 1200:
+    case 1275:
+      b = 0x80;
+      break;
+    case 2400:
+      b = 0xA0;
+      break;
+    case 4800:
+      b = 0xC0;
+      break;
+    case 9600:
+      b = 0xE0;
+      break;
+    case 38400:
+      b = 0x20;
+      break;
+    default:
+      b = 0x00;
+      break;  // 19200, and what the driver reads as 19200
+  }
+  const char p = static_cast<char>(std::toupper(static_cast<unsigned char>(parity)));
+  if (p == 'E')
+    b |= 0x18;
+  else if (p == 'O')
+    b |= 0x08;
+  if (stopbits == 2) b |= 0x04;
+  switch (databits) {
+    case 6:
+      b |= 1;
+      break;
+    case 7:
+      b |= 2;
+      break;
+    case 8:
+      b |= 3;
+      break;
+    default:
+      break;
+  }
+  return b;
+}
+
+int16_t initfossil() {
+  setarea("Initialize Fossil");
+  debugline("Checking/Init Fossil!");
+  uint8_t revision = 0;
+  if (platform::fossilinit(port(), revision) != platform::kFossilSignature) {
+    debugline("Fossil missing idiot!");
+    return 0;
+  }
+  if (dorparm.tavernix.locked > 0) {
+    debugline("Setting CTS/RTS");
+    platform::fossilflowcontrol(port(), 0x02);
+  } else {
+    debugline("Setting Xon/Xoff");
+    platform::fossilflowcontrol(port(), 0x01);
+  }
+  platform::fossilsetline(port(), lineparameters(dorparm.doorbaud, dorparm.parity[0],
+                                                 dorparm.stopbits, dorparm.databits));
+  platform::fossilpurgein(port());
+  platform::fossilpurgeout(port());
+  debugline("Setting fossil to " + numtext(dorparm.doorbaud) + " baud!");
+  return revision;
+}
+
+int16_t carrierok() {
+  setarea("Carrier Check");
+  if (local()) return -1;
+  return (platform::fossilstatus(port()) & 0x0080) ? -1 : 0;
+}
+
+void nocarrier() {
+  debugline("No carrier detected.. Shame!");
+  fatal(2, "Carrier lost");
+}
+
+std::string modemreceive() {
+  setarea("Receiving from Modem");
+  if (local()) return std::string();
+  if ((platform::fossilstatus(port()) & 0x0100) == 0) return std::string();
+  return std::string(1, static_cast<char>(platform::fossilreceive(port())));
+}
+
+int16_t modemsend(std::string_view text) {
+  setarea("Sending to Modem");
+  if (local()) return -1;
+  std::size_t position = 0;
+  while (position < text.size()) {
+    const std::size_t left = text.size() - position;
+    const uint16_t n = static_cast<uint16_t>(left > 0xFFFF ? 0xFFFF : left);
+    const uint16_t accepted = platform::fossilwriteblock(
+        port(), reinterpret_cast<const uint8_t*>(text.data() + position), n);
+    position += accepted;
+    // The driver's buffer is full: wait for room instead of spinning.
+    if (accepted < n) platform::fossilwaitoutput(port(), 50);
+  }
+  return -1;
+}
+
+int16_t outputempty() {
+  if (local()) return -1;
+  return (platform::fossilstatus(port()) & 0x4000) ? -1 : 0;
+}
+
+void getcursor(int& row, int& col) {
+  uint8_t r = 0, c = 0;
+  platform::fossilgetcursor(r, c);
+  row = r;
+  col = c;
+}
+
+void setcursor(int row, int col) {
+  platform::fossilsetcursor(static_cast<uint8_t>(row < 0 ? 0 : row),
+                            static_cast<uint8_t>(col < 0 ? 0 : col));
+}
+
+void deinitfossil() { platform::fossildeinit(port()); }
+
+void closefossil() {
+  debugline("Waiting for buffer to empty");
+  for (;;) {
+    dvslicewhenpresent();
+    if (carrierok() != -1) nocarrier();
+    if (outputempty() == -1) break;
+    platform::fossilwaitoutput(port(), 50);
+  }
+  platform::fossilflowcontrol(port(), 0x00);
+  deinitfossil();
+  debugline("De-init Fossil.. Exiting ");
+  throw programend{};
+}

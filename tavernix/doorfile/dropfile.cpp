@@ -1,0 +1,46 @@
+#include "tavernix/doorfile/dropfile.h"
+
+#include "common/helpers.h"
+#include "platform/clock.h"
+#include "platform/dosfile.h"
+#include "tavernix/log.h"
+#include "tavernix/output.h"
+
+std::string dropdirectory(const dorparmrecord& dp) { return fieldtrim(dp.game.path); }
+
+int32_t portrate(const dorparmrecord& dp) {
+  return dp.tavernix.locked > 0 ? dp.tavernix.locked : dp.userbaud;
+}
+
+bool localsession(const dorparmrecord& dp) { return dp.tavernix.comport == 255; }
+
+int32_t comnumber(const dorparmrecord& dp) { return int32_t{dp.tavernix.comport} + 1; }
+
+std::string comtext(const dorparmrecord& dp) {
+  return localsession(dp) ? "COM0" : "COM" + longtext(comnumber(dp));
+}
+
+int32_t secondsleft(const dorparmrecord& dp) { return int32_t{dp.timeleft} * 60; }
+
+int32_t secondsofday() { return static_cast<int32_t>(platform::clocktimer()); }
+
+void writetextlines(const std::string& path, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  platform::dosfile f;
+  f.open(path, platform::filemode::create, true);
+  f.write(text);
+  // Closed here, not by the destructor: a failing close is a fault too, and
+  // must come before any "Written" report.
+  f.close();
+}
+
+void reportmessage(const std::string& message) {
+  screenwrite(message + "\r\n");
+  logline(message);
+}
+
+void reportwritten(const std::string& what) { reportmessage("Written " + what); }

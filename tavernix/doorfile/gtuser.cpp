@@ -1,0 +1,13 @@
+// GTUSER.BBS, the one-line drop file of GTPower.
+#include "common/helpers.h"
+#include "tavernix/doorfile/doorfile.h"
+#include "tavernix/doorfile/dropfile.h"
+
+void writegtuser(const dorparmrecord& dp) {
+  // No case for a local session: port index 255 gives 256. The line ends in
+  // a Ctrl-Z before its CR LF.
+  const std::string directory = dropdirectory(dp);
+  writetextlines(directory + "GTUSER.BBS",
+                 {longtext(comnumber(dp)) + " " + fieldtrim(dp.username) + "\x1A"});
+  reportwritten(directory + "GTUSER.BBS");
+}

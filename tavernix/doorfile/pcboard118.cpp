@@ -1,0 +1,129 @@
+// PCBOARD.SYS, PCBOARD.DAT and USERS in the layout of PCBoard 11.8a.
+#include <string>
+#include <vector>
+
+#include "common/fields.h"
+#include "common/helpers.h"
+#include "tavernix/doorfile/doorfile.h"
+#include "tavernix/doorfile/dropfile.h"
+#include "tavernix/doorfile/pcboard.h"
+#include "tavernix/doorfile/pcbrecord.h"
+
+// Positions 1 to 72 of PCBOARD.SYS, shared with version 12.1.
+pcbrecord pcbsys118head(const dorparmrecord& dp) {
+  pcbrecord rec = blankrecord(128);
+  overlaytext(rec, 1, 2, "-1");
+  overlaytext(rec, 3, 2, " 0");
+  overlaytext(rec, 5, 2, " 0");
+  overlaytext(rec, 7, 2, " 0");
+  overlaytext(rec, 11, 4, ratetextfour(dp));
+  overlaytext(rec, 15, 27, fieldtext(dp.username).substr(0, 25) + "  ");
+  overlaytext(rec, 42, 15, fieldtext(dp.firstname));
+  overlaytext(rec, 57, 2, dp.ansi == -1 ? "-1" : " 0");
+  overlaytext(rec, 59, 12, fieldtext(dp.userpassword));
+  overlayint(rec, 71, 2);
+  return rec;
+}
+
+namespace {
+
+void pcbsys118(const dorparmrecord& dp, const std::string& path) {
+  pcbrecord rec = pcbsys118head(dp);
+  const double logon = logonseconds();
+  overlaysingle(rec, 73, logon);
+  overlayint(rec, 77, dp.timeleft);
+  overlaysingle(rec, 81, logon);
+  overlaytext(rec, 85, 5, clocknow().time.substr(0, 5));
+  overlayint(rec, 90, 5);
+  const int16_t flags[9] = {-1, -1, 0, -1, 0, 0, 0, -1, -1};
+  for (int i = 0; i < 9; ++i) overlayint(rec, 96 + 2 * i, flags[i]);
+  overlayint(rec, 114, 3);
+  overlaysingle(rec, 116, 500);
+  overlayint(rec, 120, 0);
+  writepcbrecord(path, 1, rec);
+}
+
+}  // namespace
+
+// Items 1 to 93 of line 2 of PCBOARD.DAT, shared with version 12.1.
+std::vector<std::string> pcbdatitems(const dorparmrecord& dp) {
+  std::vector<std::string> items;
+  items.push_back("Created by Tavernix");
+  items.push_back(sysopplaceholder());
+  items.insert(items.end(), 18, "Z");
+  items.push_back("USERS");
+  items.insert(items.end(), 13, "Z");
+  items.push_back(".\\");
+  items.insert(items.end(), 7, "Z");
+  items.push_back("COM" + lastdigit(comnumber(dp)) + ":");
+  items.push_back(ratetextfour(dp));
+  items.insert(items.end(), 49, "Z");
+  return items;
+}
+
+// Line 2 of PCBOARD.DAT: the items joined by commas.
+std::string pcbdatline(const std::vector<std::string>& items) {
+  std::string line;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) line += ",";
+    line += items[i];
+  }
+  return line;
+}
+
+// Record 1 (sysop) or 2 (caller) of the 11.8a users file, which version 12.1
+// extends; name and the sixteen values differ between the versions.
+pcbrecord pcbusers118(const dorparmrecord& dp, std::size_t length, bool sysop,
+                      const std::string& name, const int16_t (&values)[16]) {
+  const clockreading now = clocknow();
+  pcbrecord rec = blankrecord(length);
+  overlaytext(rec, 1, 25, name);
+  if (sysop) {
+    overlaytext(rec, 26, 24, "LOCAL" + std::string(19, ' '));
+    overlaytext(rec, 50, 12, sysopplaceholder() + "    ");
+  } else {
+    overlaytext(rec, 26, 24, fieldtext(dp.location));
+    overlaytext(rec, 50, 12, fieldtext(dp.userpassword));
+  }
+  overlaytext(rec, 62, 13, "555-123-4567 ");
+  overlaytext(rec, 75, 13, "555-123-4567 ");
+  overlaytext(rec, 88, 8, shortdate(now));
+  overlaytext(rec, 96, 5, lastcalltime(now));
+  overlaytext(rec, 101, 1, sysop ? "Y" : "N");
+  overlaytext(rec, 102, 1, "N");
+  overlaytext(rec, 103, 9, sysop ? "123456789" : "123670000");
+  overlaytext(rec, 112, 1, "2");
+  overlaytext(rec, 113, 1, "Y");
+  overlaytext(rec, 114, 6, packeddate(now));
+  for (int i = 0; i < 16; ++i) overlayint(rec, 120 + 2 * i, values[i]);
+  overlaytext(rec, 152, 1, "0");
+  return rec;
+}
+
+void writepcb118(const dorparmrecord& dp) {
+  // 1. The node figure and the drop directory.
+  const int32_t node = localsession(dp) ? 0 : comnumber(dp);
+  const std::string dir = dropdirectory(dp);
+
+  // 2. PCBOARD.SYS.
+  pcbsys118(dp, dir + "PCBOARD.SYS");
+  reportwritten(dir + "PCBOARD.SYS Version 11.8a file");
+
+  // 3. PCBOARD.DAT.
+  std::vector<std::string> items = pcbdatitems(dp);
+  items.push_back(lastdigit(node));
+  items.push_back("Zend");
+  writetextlines(dir + "PCBOARD.DAT",
+                 {"*** PCBoard Version 11.8a data file ***", pcbdatline(items)});
+  reportwritten(dir + "PCBOARD.DAT Version 11.8a file");
+
+  // 4. USERS: the sysop, then the caller.
+  const int16_t sysopvalues[16] = {8192, 83, 24, 27, 29, 14, 62,  17,
+                                   61,   43, 15, 23, 16, 27, 113, 14};
+  const int16_t callervalues[16] = {8192, 18, 24, 27, 29, 14, 62, 0, 0, 43, 15, 0, 0, 27, 113, 14};
+  const std::string users = dir + "USERS";
+  writepcbrecord(users, 1,
+                 pcbusers118(dp, 152, true, fieldtext(dp.tavernix.sysopname), sysopvalues));
+  writepcbrecord(users, 2, pcbusers118(dp, 152, false, fieldtext(dp.username), callervalues));
+  reportwritten(dir + "USERS Version 11.8a file");
+}

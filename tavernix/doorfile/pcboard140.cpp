@@ -1,0 +1,156 @@
+// PCBOARD.SYS, PCBOARD.DAT and USERS in the layout of PCBoard 14.0.
+#include <string>
+#include <vector>
+
+#include "common/fields.h"
+#include "common/helpers.h"
+#include "tavernix/doorfile/doorfile.h"
+#include "tavernix/doorfile/dropfile.h"
+#include "tavernix/doorfile/pcboard.h"
+#include "tavernix/doorfile/pcbrecord.h"
+
+namespace {
+
+// Three blanks and the door rate's digits, the last five characters of that:
+// rates of three to five digits come out right-aligned, 115200 as "15200".
+std::string ratedigitsfive(const dorparmrecord& dp) {
+  const std::string text = "   " + longtext(dp.doorbaud);
+  return text.substr(text.size() > 5 ? text.size() - 5 : 0);
+}
+
+void pcbsys140(const dorparmrecord& dp, const std::string& path) {
+  pcbrecord rec = blankrecord(128);
+  overlaytext(rec, 1, 2, "-1");
+  overlaytext(rec, 3, 2, " 0");
+  overlaytext(rec, 5, 2, " 0");
+  overlaytext(rec, 7, 2, " 0");
+  overlaytext(rec, 10, 2, " 0");
+  overlaytext(rec, 12, 1, dp.ansi == -1 ? "Y" : "N");
+  overlaytext(rec, 13, 1, "U");
+  overlaytext(rec, 14, 5, ratedigitsfive(dp));
+  overlaytext(rec, 19, 5, localsession(dp) ? "Local" : ratetext(dp, 5));
+  overlayint(rec, 24, 2);
+  overlaytext(rec, 26, 15, fieldtext(dp.firstname));
+  overlaytext(rec, 41, 12, fieldtext(dp.userpassword));
+  overlayint(rec, 53, static_cast<int16_t>(secondsofday() / 60));
+  overlayint(rec, 55, 0);
+  overlaytext(rec, 57, 5, clocknow().time.substr(0, 5));
+  overlayint(rec, 62, dp.timeleft);
+  overlayint(rec, 64, 500);
+  overlaytext(rec, 66, 1, "5");
+  overlaytext(rec, 67, 5, "13426");
+  overlaytext(rec, 72, 5, "13426");
+  overlayint(rec, 77, 0);
+  overlayint(rec, 79, 0);
+  overlaytext(rec, 85, 25, fieldtext(dp.username));
+  overlayint(rec, 110, dp.timeleft);
+  // One byte: node numbers beyond it are held at the nearest end.
+  const int16_t task = dp.tavernix.task;
+  overlaybyte(rec, 112, static_cast<uint8_t>(task < 0 ? 0 : task > 255 ? 255 : task));
+  overlaytext(rec, 113, 5, "00:00");
+  overlaytext(rec, 118, 2, " 0");
+  overlaytext(rec, 120, 2, "-1");
+  overlaysingle(rec, 122, 0);
+  const int16_t port = dp.tavernix.comport;
+  overlaytext(rec, 126, 1, port >= 0 && port < 10 ? lastdigit(comnumber(dp)) : "0");
+  writepcbrecord(path, 1, rec);
+}
+
+std::vector<std::string> pcbdat140(const dorparmrecord& dp, const std::string& dir) {
+  std::vector<std::string> lines;
+  lines.push_back("*** PCBoard Version 14.0 data file ***");
+  lines.push_back(fieldrtrim(dp.sysopfirst) + " " + fieldrtrim(dp.sysoplast));
+  lines.push_back(datplaceholder());
+  lines.push_back("-1");
+  lines.push_back("-1");
+  lines.insert(lines.end(), 18, "1000");
+  for (const char* name :
+       {"HelpFile.TXT", "Security.TXT", "NodeChat.TXT", "PCBTEXT.TXT", "USERIDX",  "USERS",
+        "CALLERS",      "CNAMES",       "PWRD",         "FSEC",        "UPSEC",    "TRASHCAN",
+        "WELCOME",      "NEWUSER",      "CLOSED",       "WARNING",     "EXPIRED",  "USERNET",
+        "CNFMENU",      "NEWASK",       "NEWANSW",      "PCBPROT",     "FILETXLG", "SCRIPT",
+        "ANSWEROF",     "PCBMLF",       "GTOPIC"})
+    lines.push_back(dir + name);
+  lines.push_back("30");
+  lines.push_back(comtext(dp));
+  lines.push_back(longtext(dp.doorbaud));
+  lines.push_back(dp.tavernix.locked > 0 ? "-1" : "0");
+  lines.push_back("ATZ");
+  lines.push_back("ATH1M0");
+  lines.insert(lines.end(), 9, "0");
+  lines.push_back("00:00");
+  lines.push_back("23:59");
+  lines.insert(lines.end(), 21, "0");
+  lines.push_back("5");
+  lines.insert(lines.end(), 4, "0");
+  lines.push_back(fieldtrim(dp.tavernix.bbsname));
+  lines.push_back("Created by Tavernix V1.00");
+  lines.push_back("By the Tavernix project");
+  for (int key = 1; key <= 10; ++key) lines.push_back("Shift-F" + longtext(key) + " Key");
+  lines.push_back(kPcbSystemText);
+  for (const char* text :
+       {"10", "60", "7", "00", "NO", "00:00", "5", "-1", "-1", "10", "-1", "1", "1"})
+    lines.push_back(text);
+  lines.insert(lines.end(), 30, "10");
+  return lines;
+}
+
+pcbrecord pcbusers140(const dorparmrecord& dp, bool sysop) {
+  const clockreading now = clocknow();
+  pcbrecord rec = blankrecord(400);
+  if (sysop) {
+    overlaytext(rec, 1, 25, fieldtrim(dp.tavernix.sysopname));
+    overlaytext(rec, 26, 24, "LOCAL" + std::string(19, ' '));
+    overlaytext(rec, 50, 12, sysopplaceholder() + "    ");
+  } else {
+    overlaytext(rec, 1, 25, fieldtrim(dp.username));
+    overlaytext(rec, 26, 24, fieldtrim(dp.location));
+    overlaytext(rec, 50, 12, fieldrtrim(dp.userpassword));
+  }
+  overlaytext(rec, 62, 13, "555-123-4567 ");
+  overlaytext(rec, 75, 13, "555-123-4567 ");
+  overlaytext(rec, 88, 6, packeddate(now));
+  overlaytext(rec, 94, 5, lastcalltime(now));
+  overlaytext(rec, 99, 1, sysop ? "Y" : "N");
+  overlaytext(rec, 100, 1, "N");
+  overlaytext(rec, 102, 6, packeddate(now));
+  overlaybyte(rec, 108, 128);
+  overlayint(rec, 109, 124);
+  overlaybyte(rec, 111, 24);
+  overlayint(rec, 112, 27);
+  overlayint(rec, 114, 113);
+  overlaydouble(rec, 116, 0);
+  overlaytext(rec, 124, 30, "USERS Created by TAVERNIX    ");
+  overlaytext(rec, 154, 30, kPcbSystemText);
+  overlayint(rec, 184, 12);
+  overlaytext(rec, 186, 6, packeddate(now));
+  overlaybyte(rec, 192, 128);
+  overlaybyte(rec, 193, 3);
+  overlaytext(rec, 194, 15, "ABCDEABCDEABCDE");
+  overlaydouble(rec, 209, 1345233);
+  overlaydouble(rec, 217, 75);
+  overlaytext(rec, 225, 1, "N");
+  const int values[10] = {27, 29, 14, 62, 17, 61, 43, 15, 23, 16};
+  for (int i = 0; i < 40; ++i) overlaysingle(rec, 226 + 4 * i, values[i % 10]);
+  return rec;
+}
+
+}  // namespace
+
+void writepcb140(const dorparmrecord& dp) {
+  const std::string dir = dropdirectory(dp);
+
+  // 1. PCBOARD.SYS.
+  pcbsys140(dp, dir + "PCBOARD.SYS");
+  reportwritten(dir + "PCBOARD.SYS Version 14.0 File");
+
+  // 2. PCBOARD.DAT.
+  writetextlines(dir + "PCBOARD.DAT", pcbdat140(dp, dir));
+  reportwritten(dir + "PCBOARD.DAT Version 14.0 file");
+
+  // 3. USERS: the sysop, then the caller.
+  const std::string users = dir + "USERS";
+  writepcbrecord(users, 1, pcbusers140(dp, true));
+  writepcbrecord(users, 2, pcbusers140(dp, false));
+  reportwritten(dir + "USERS Version 14.0 file");
+}
