@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
               platform::screenheadless() ? "kept headless" : "drawn");
   // With the display on the sysop's screen interprets every byte (the local
   // console); with it off only the renderer itself runs.
-  for (int16_t snoop : {-1, 0}) {
+  for (int16_t snoop : {int16_t{-1}, int16_t{0}}) {
     dorparm.tavernix.snoop = snoop;
     int16_t stop = 0;
     for (std::size_t i = 0; i < 1000 && i < lines.size(); ++i) renderline(lines[i], stop);
