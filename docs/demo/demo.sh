@@ -3,18 +3,23 @@
 # then show the exit file and the drop file the session left.
 #   sh docs/demo/demo.sh BUILD-DIR            the sysop is the caller (local)
 #   sh docs/demo/demo.sh BUILD-DIR listen     a telnet caller on 127.0.0.1:2323
+#   sh docs/demo/demo.sh BUILD-DIR oneshot X  hand door X off at once, no menu
+# BUILD-DIR is a build directory or the bin directory of an installed tree
+# (where the node maker is called tavernix-mkdemo).
 set -eu
 build=${1:-build}
 mode=${2:-local}
 address=${TAVERNIX_DEMO_ADDRESS:-127.0.0.1:2323}
 case $build in /*) ;; *) build=$(pwd)/$build ;; esac
 node=$(pwd)/demo-node
+mkdemo=$build/mkdemo
+[ -x "$mkdemo" ] || mkdemo=$build/tavernix-mkdemo
 
 rm -rf "$node"
 if [ "$mode" = listen ]; then
-  "$build/mkdemo" "$node" --listen "$address"
+  "$mkdemo" "$node" --listen "$address"
 else
-  "$build/mkdemo" "$node"
+  "$mkdemo" "$node"
 fi
 cd "$node"
 # Only the demo node's own settings count here.
@@ -34,12 +39,15 @@ TEXT
 if [ "$mode" = listen ]; then
   echo "Waiting for one telnet caller: run  telnet ${address%:*} ${address##*:}  elsewhere."
 fi
-if [ -t 0 ]; then
-  printf '%s' "Press Enter to start the session... "
-  read -r _ || true
+if [ "$mode" = oneshot ]; then
+  "$build/tavernix" /Pdemo.prm "/S${3:-A}" || true
+else
+  if [ -t 0 ]; then
+    printf '%s' "Press Enter to start the session... "
+    read -r _ || true
+  fi
+  "$build/tavernix" /Pdemo.prm || true
 fi
-
-"$build/tavernix" /Pdemo.prm || true
 
 echo
 echo "== What the session left in $node"

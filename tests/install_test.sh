@@ -1,0 +1,60 @@
+#!/bin/sh
+# The installed tree: programs, manual pages and docs in their places, the
+# demo's one-shot path run from it, and the Debian package's file list where
+# dpkg-deb exists.
+#   sh tests/install_test.sh BUILD-DIR
+set -eu
+build=$(cd "$1" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+prefix=$scratch/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/tavernix bin/tx_parms bin/tavernix-mkdemo \
+         share/man/man1/tavernix.1 share/man/man1/tavercfg.1 share/man/man1/tx_parms.1 \
+         share/man/man5/tavernix.ini.5 share/doc/tavernix/README.md \
+         share/doc/tavernix/copyright share/doc/tavernix/launcher.sh \
+         share/doc/tavernix/demo/demo.sh; do
+  [ -e "$prefix/$f" ] || fail "$f is not installed"
+done
+[ -e "$build/tavercfg" ] && { [ -x "$prefix/bin/tavercfg" ] || fail "bin/tavercfg is not installed"; }
+[ ! -e "$prefix/share/doc/tavernix/man" ] || fail "the manual sources are installed as docs"
+
+# Manual pages: no warnings from groff, and man shows them.
+for page in "$prefix"/share/man/man1/*.1 "$prefix"/share/man/man5/*.5; do
+  if command -v groff >/dev/null; then
+    out=$(groff -man -ww -z "$page" 2>&1) || fail "groff failed on $page"
+    [ -z "$out" ] || fail "groff warns on $page: $out"
+  fi
+  if command -v man >/dev/null; then
+    name=$(basename "$page" | sed 's/\.[0-9]$//' | tr a-z A-Z)
+    MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "$name" || fail "man does not show $page"
+  fi
+done
+
+# The demo's one-shot path from the installed tree: door A is handed off.
+(cd "$scratch" && sh "$prefix/share/doc/tavernix/demo/demo.sh" "$prefix/bin" oneshot A \
+  >demo.out 2>&1) || fail "the installed demo failed: $(cat "$scratch/demo.out")"
+[ -e "$scratch/demo-node/txexit1.A" ] || fail "the installed demo wrote no txexit1.A: $(cat "$scratch/demo.out")"
+grep -q "tx_parms txexit1.A" "$scratch/demo.out" || fail "the demo did not print the exit file"
+
+# The Debian package.
+if command -v dpkg-deb >/dev/null && command -v cpack >/dev/null; then
+  (cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/pkg" \
+    -D CPACK_PACKAGING_INSTALL_PREFIX=/usr >cpack.out 2>&1) ||
+    fail "cpack failed: $(cat "$scratch/cpack.out")"
+  deb=$(ls "$scratch"/pkg/tavernix_*.deb 2>/dev/null | head -n 1)
+  [ -n "$deb" ] || fail "no .deb made: $(cat "$scratch/cpack.out")"
+  list=$(dpkg-deb -c "$deb" | awk '{print $NF}')
+  for f in ./usr/bin/tavernix ./usr/bin/tx_parms ./usr/bin/tavernix-mkdemo \
+           ./usr/share/man/man1/tavernix.1 ./usr/share/man/man5/tavernix.ini.5 \
+           ./usr/share/doc/tavernix/copyright ./usr/share/doc/tavernix/README.md; do
+    echo "$list" | grep -qx "$f" || fail "the package lacks $f"
+  done
+  [ "$(dpkg-deb -f "$deb" Package)" = tavernix ] || fail "the package is not named tavernix"
+  dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "Depends lacks libc6: $(dpkg-deb -f "$deb" Depends)"
+else
+  echo "dpkg-deb or cpack missing: package not checked"
+fi
+echo "install test passed"
