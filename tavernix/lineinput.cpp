@@ -19,6 +19,11 @@ constexpr int kLocalPort = 255;
 constexpr std::size_t kMaxLine = 255;
 constexpr int kPassWaitMs = 100;
 
+constexpr char kBackspace = 8;
+constexpr char kDelete = 127;  // what most Linux terminals and telnet clients send for Backspace
+constexpr char kLineFeed = 10;
+constexpr char kEnter = 13;
+
 const std::string kF8("\0B", 2);
 const std::string kF9("\0C", 2);
 
@@ -43,6 +48,26 @@ void reminderpause(std::string& heldkey) {
   }
 }
 
+// Line-mode clients (netcat, socat) end a line with a bare LF; the LF of a
+// CR LF pair must not end a second, empty line. The pair may straddle two
+// line inputs, so the last byte's kind outlives one call.
+bool receivedcr = false;
+
+// DEL is Backspace and LF is Enter; after a CR the LF is dropped.
+void normalisereceived(std::string& received) {
+  if (received.empty()) return;
+  const char c = received[0];
+  if (c == kDelete) received = std::string(1, kBackspace);
+  if (c == kLineFeed) received = receivedcr ? std::string() : std::string(1, kEnter);
+  receivedcr = c == kEnter;
+}
+
+void normalisekey(std::string& key) {
+  if (key.size() != 1) return;
+  if (key[0] == kDelete) key[0] = kBackspace;
+  if (key[0] == kLineFeed) key[0] = kEnter;
+}
+
 void echo(int16_t masked, const std::string& text) {
   const std::string shown = masked != 0 ? std::string(".") : text;
   modemsend(shown);
@@ -62,7 +87,9 @@ std::string lineinput(int16_t masked) {
 
     std::string key = heldkey.empty() ? platform::keypoll() : heldkey;
     heldkey.clear();
+    normalisekey(key);
     std::string received = modemreceive();
+    normalisereceived(received);
     const bool active = !key.empty() || !received.empty();
     if (active) idlestart = idlebase();
 

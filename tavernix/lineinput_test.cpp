@@ -34,7 +34,11 @@ TEST_F(LineInput, CallerTypingIsEchoedFilteredAndBackspaced) {
       {"A\bB\r", 0, "B\r", "A\b \bB\r"},  // BS takes the A back on both sides
       {"\b\bX\r", 0, "X\r", "X\r"},       // BS on an empty line does nothing
       {"a b\r", 0, "ab\r", "a b\r"},      // a blank is echoed, not kept
-      {std::string("x\0\x07\x1b\x01\x7f\x80\xff~\r", 10), 0, "x~\r", "x~\r"},  // dropped quietly
+      {"x\x7f\x7f"
+       "a\r",
+       0, "a\r", "x\b \ba\r"},                                            // DEL is Backspace too
+      {"b\n", 0, "b\r", "b\r"},                                           // a bare LF is Enter
+      {std::string("x\0\x07\x1b\x01\x80\xff~\r", 9), 0, "x~\r", "x~\r"},  // dropped quietly
       {"pw\bq\r", -1, "pq\r", "..\b \b.."},  // masked: every accepted byte is a dot
   };
   for (const row& r : rows) {
@@ -45,6 +49,19 @@ TEST_F(LineInput, CallerTypingIsEchoedFilteredAndBackspaced) {
     EXPECT_EQ(receive(100), r.echo) << r.typed;
     EXPECT_FALSE(ended);
   }
+}
+
+TEST_F(LineInput, CrLfAndCrNulEndOneLineOnly) {
+  // The LF of a pair arriving after its line ended must not end the next one.
+  const std::string typed[] = {"a\r", "\nb\r", std::string("\0c\r\n", 4), "\n", "\r"};
+  const std::string want[] = {"a\r", "b\r", "c\r", "\r", "\r"};
+  for (int i = 0; i < 5; ++i) {
+    read(0);
+    send(typed[i]);
+    finish();
+    EXPECT_EQ(result, want[i]) << i;
+  }
+  EXPECT_FALSE(ended);
 }
 
 TEST_F(LineInput, FloodWithoutEnterStaysBounded) {

@@ -165,6 +165,23 @@ TEST(CallerChannel, EchoBackspaceAndMaskedPassword) {
   EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.W"});
 }
 
+TEST(CallerChannel, DelErasesAndABareLfChooses) {
+  const struct {
+    std::string typed, exitfile;
+  } cases[] = {{"x\x7f"
+                "a\r",
+                "txexit1.A"},
+               {"b\n", "txexit1.B"}};
+  for (const auto& c : cases) {
+    node n;
+    n.start();
+    n.until("Choose:");
+    n.caller.send(c.typed);
+    n.finish();
+    EXPECT_EQ(n.exitfiles(), std::vector<std::string>{c.exitfile}) << c.typed;
+  }
+}
+
 TEST(CallerChannel, IdleCallerIsRemindedOnceThenSentBack) {
   node n;
   n.prm.i16(p::reminder, 3).i16(p::timeout, 6);
