@@ -48,20 +48,6 @@ void reminderpause(std::string& heldkey) {
   }
 }
 
-// Line-mode clients (netcat, socat) end a line with a bare LF; the LF of a
-// CR LF pair must not end a second, empty line. The pair may straddle two
-// line inputs, so the last byte's kind outlives one call.
-bool receivedcr = false;
-
-// DEL is Backspace and LF is Enter; after a CR the LF is dropped.
-void normalisereceived(std::string& received) {
-  if (received.empty()) return;
-  const char c = received[0];
-  if (c == kDelete) received = std::string(1, kBackspace);
-  if (c == kLineFeed) received = receivedcr ? std::string() : std::string(1, kEnter);
-  receivedcr = c == kEnter;
-}
-
 void normalisekey(std::string& key) {
   if (key.size() != 1) return;
   if (key[0] == kDelete) key[0] = kBackspace;
@@ -74,7 +60,20 @@ void echo(int16_t masked, const std::string& text) {
   screenwrite(shown);
 }
 
+// Line-mode clients (netcat, socat) end a line with a bare LF; the LF of a
+// CR LF pair must not end a second, empty line. The pair may straddle two
+// reads, so the last byte's kind outlives one call.
+bool receivedcr = false;
+
 }  // namespace
+
+void normalisereceived(std::string& received) {
+  if (received.empty()) return;
+  const char c = received[0];
+  if (c == kDelete) received = std::string(1, kBackspace);
+  if (c == kLineFeed) received = receivedcr ? std::string() : std::string(1, kEnter);
+  receivedcr = c == kEnter;
+}
 
 std::string lineinput(int16_t masked) {
   std::string result;

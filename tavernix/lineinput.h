@@ -7,3 +7,6 @@
 // One line, ending with the CR that finished it; masked echoes "." for each.
 std::string lineinput(int16_t masked);
 [[noreturn]] void idletimeout();
+// A byte from the caller as the line input takes it: DEL is Backspace, a bare
+// LF is Enter, the LF of a CR LF pair is dropped (made empty).
+void normalisereceived(std::string& received);

@@ -127,7 +127,10 @@ void pauseforenter() {
       if (carrierok() != -1) nocarrier();
       if (dorparm.desqview == -1) dvslice();
       key = platform::keypoll();
-      if (key.empty()) key = modemreceive();
+      if (key.empty()) {
+        key = modemreceive();
+        normalisereceived(key);
+      }
       if (!key.empty()) break;
       if (!localsession() && platform::clocktimer() - idlestart > dorparm.tavernix.timeout)
         idletimeout();

@@ -280,13 +280,15 @@ TEST_F(RenderLine, PauseWaitsForEnterFromTheCaller) {
   std::string got;
   start([&] {
     int16_t stop = 0;
-    renderline("one\x01two\r\n", stop);
+    renderline("one\x01two\x01\r\n", stop);
   });
   const std::string prompt = "\r\nPress ENTER to continue";
   EXPECT_EQ(receive(200), prompt);
   send("x");  // not Enter: the prompt again
   EXPECT_EQ(receive(200), prompt);
-  send("\r");
+  send("\r\n");  // one Enter: its LF does not answer the second pause
+  EXPECT_EQ(receive(200), prompt);
+  send("\n");  // a bare LF is Enter
   finish();
   EXPECT_FALSE(ended);
   // The line's text comes after the pause.
