@@ -61,6 +61,8 @@ double clocktimer() {
   return s < 0 ? 0 : (s >= 86400.0 ? 0 : s);
 }
 
+double clockseconds() { return now(); }
+
 uint32_t clockticks() {
   return static_cast<uint32_t>(std::floor(clocktimer() * 1193180.0 / 65536.0));
 }

@@ -9,6 +9,7 @@ std::string clockdate();  // "MM-DD-YYYY"
 std::string clocktime();  // "HH:MM:SS", 24-hour
 double clocktimer();      // seconds since midnight, with fractions
 uint32_t clockticks();    // 18.2 Hz ticks since midnight (BIOS tick count)
+double clockseconds();    // local time as seconds since the epoch: spans midnight
 
 // Broken-down local time of a host time stamp (for file dates).
 struct clockparts {

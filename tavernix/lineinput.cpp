@@ -10,6 +10,8 @@
 #include "tavernix/log.h"
 #include "tavernix/output.h"
 #include "tavernix/session.h"
+#include "tavernix/statusline.h"
+#include "tavernix/timeleft.h"
 #include "tavernix/timeslice.h"
 
 namespace {
@@ -147,6 +149,11 @@ std::string lineinput(int16_t masked) {
     }
 
     if (carrierok() != -1) nocarrier();
+
+    if (counttime()) {
+      if (dorparm.timeleft <= 0) timeisup();
+      statusline();
+    }
 
     bool paused = false;
     if (dorparm.tavernix.comport != kLocalPort) {

@@ -12,6 +12,7 @@
 #include "tavernix/selection.h"
 #include "tavernix/session.h"
 #include "tavernix/statusline.h"
+#include "tavernix/timeleft.h"
 #include "tavernix/timeslice.h"
 
 namespace {
@@ -76,6 +77,7 @@ void showmenufile(int16_t& stopflag) {
 
 // One pass; returns to start the next one.
 void menupass() {
+  counttime();
   setstatusrow();
   if (dorparm.desqview != 0) dvslice();
 

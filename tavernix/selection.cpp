@@ -12,6 +12,7 @@
 #include "tavernix/log.h"
 #include "tavernix/output.h"
 #include "tavernix/session.h"
+#include "tavernix/timeleft.h"
 #include "tavernix/timeslice.h"
 
 namespace {
@@ -63,6 +64,7 @@ bool passwordtest() {
 
 [[noreturn]] void handoff() {
   checkcarrier();
+  counttime();
   debugline("Checking Max Time for this door");
   if (dorparm.game.maxtime > 0 && dorparm.game.maxtime < dorparm.timeleft)
     dorparm.timeleft = dorparm.game.maxtime;

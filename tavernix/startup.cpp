@@ -12,6 +12,7 @@
 #include "tavernix/output.h"
 #include "tavernix/selection.h"
 #include "tavernix/session.h"
+#include "tavernix/timeleft.h"
 #include "tavernix/timeslice.h"
 
 const char* const kBannerText =
@@ -99,21 +100,6 @@ void checkfossil() {
   dorparm.overwrite = 0;
 }
 
-[[noreturn]] void timeisup() {
-  const std::string name = trimfield(dorparm.firstname);
-  debugline("No Time Left for " + name);
-  const std::string up = "Bzzzzzzzzt!  Your Time is UP ! " + name + kCrLf;
-  screenwrite(std::string("\r\n\r\n\r\n\r\n") + up);
-  modemsend(up);
-  const std::string back = "Returning you to " + fieldblanktrim(dorparm.tavernix.bbsname) + kCrLf;
-  screenwrite(back);
-  modemsend(back);
-  dorparm.fatalcode = 4;
-  setfield(dorparm.fatalmsg, "User time expired");
-  logline("Returning to BBS - Time Expired.");
-  fatalerror();
-}
-
 std::string trimmedrest(const std::string& argument) {
   return trimtext(std::string_view(argument).substr(1));
 }
@@ -163,6 +149,7 @@ void readcommandline(std::string_view commandtail) {
 }
 
 void startup(std::string_view commandtail) {
+  starttimecount();
   platform::screenclear();
 
   setfield(dorparm.banner, kBannerText);

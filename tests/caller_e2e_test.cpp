@@ -193,6 +193,36 @@ TEST(CallerChannel, IdleCallerIsRemindedOnceThenSentBack) {
   expectfatal(n, 4, "John Smith Inactivity TimeOut");
 }
 
+// The program's clock runs 30 times as fast: 4.5 real seconds at the prompt
+// are two minutes and a quarter, whatever start-up took.
+TEST(TimeLeft, MinutesSpentAtTheMenuComeOffTheHandOff) {
+  node n;
+  n.prm.i16(p::reminder, 3000).i16(p::timeout, 6000);
+  n.start(" x30");
+  n.until("Choose:");
+  std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+  n.caller.send("a\r");
+  n.finish();
+  ASSERT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.A"});
+  // His record leaves him 1469 minutes at 23:30.
+  EXPECT_EQ(n.exitrecord("txexit1.A").geti16(x::timeleft), 1469 - 2);
+  const std::string dorinfo = e2e::readfile(n.dir.file("DORINFO1.DEF"));
+  EXPECT_EQ(dorinfo.substr(dorinfo.rfind("\r\n", dorinfo.size() - 3)), "\r\n1467\r\n");
+}
+
+TEST(TimeLeft, TimeRunningOutAtTheMenuIsTheTimeUpEnding) {
+  node n;
+  n.prm.i16(p::reminder, 3000).i16(p::timeout, 6000).i32(p::mintime, 1468);  // one minute left
+  n.start(" x30");
+  n.until("Choose:");
+  n.until("Bzzzzzzzzt!  Your Time is UP ! John\r\nReturning you to Test Node BBS\r\n");
+  n.finish();
+  ASSERT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.$$4"});
+  const e2e::image rec = n.exitrecord("txexit1.$$4");
+  EXPECT_EQ(rec.gettext(x::fatalmsg, 60), field(60, "User time expired"));
+  EXPECT_EQ(rec.geti16(x::timeleft), 0);
+}
+
 // The sysop's terminal: a pseudo-terminal running the program's screen.
 struct sysopterminal {
   int master = -1, slave = -1;
