@@ -5,6 +5,6 @@
 #pragma once
 #include "common/dorparm.h"
 
-void readmaxuser(dorparmrecord& dp);   // Maximus 1.02: lastus<node>.bbs (task 0: lastusER.bbs)
+void readmaxuser(dorparmrecord& dp);   // Maximus 1.x-3.x: lastus<node>.bbs (task 0: lastusER.bbs)
 void readopususer(dorparmrecord& dp);  // Opus 1.1x / 1.2x: lastus<node>.dat (task 0: lastus00.dat)
 void readexitinfo(dorparmrecord& dp);  // RemoteAccess: exitinfo.bbs + DORINFO1.DEF

@@ -1,58 +1,51 @@
-// Maximus 1.02: the caller's LastUser record, lastus<node>.bbs.
+// Maximus: the caller's LastUser record, lastus<node>.bbs, in whichever
+// layout the Maximus that wrote it uses.
+#include <cstdio>
+
 #include "common/helpers.h"
 #include "tavernix/lastfile/lastfile.h"
 #include "tavernix/lastfile/lastfile_common.h"
+#include "tavernix/lastfile/lastfile_max3.h"
+#include "tavernix/lastfile/lastfile_maxlayout.h"
 #include "tavernix/log.h"
 #include "tavernix/output.h"
 
 namespace {
 
-constexpr std::size_t kMaxRecordLength = 180;
+// Maximus 2.x and 3.x name the file with the node in hex (node 10:
+// lastus0a.bbs); the decimal name comes first, and is the one a missing
+// file is reported by.
+std::string maxfilename(const dorparmrecord& dp) {
+  const std::string dir = fieldtrim(dp.tavernix.syspath);
+  const int16_t task = dp.tavernix.task;
+  const std::string decimal = dir + "lastus" + lastfilenode(task, "ER") + ".bbs";
+  if (task < 10 || fileexists(decimal) != 0) return decimal;
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%02x", task);
+  const std::string hexname = dir + "lastus" + hex + ".bbs";
+  return fileexists(hexname) != 0 ? hexname : decimal;
+}
 
-}  // namespace
-
-void readmaxuser(dorparmrecord& dp) {
-  const std::string name =
-      fieldtrim(dp.tavernix.syspath) + "lastus" + lastfilenode(dp.tavernix.task, "ER") + ".bbs";
-  screenwrite(" Reading Max LastUser File ...  " + name + "\r\n");
-  debugline("Reading Max LastUser File ...  " + name);
-  const std::vector<uint8_t> rec = readcallerrecord(name, kMaxRecordLength, true);
-  const uint8_t* p = rec.data();
-
-  // The file was written when the minutes left at offset 110 were counted.
+// The fields 1.02 alone has, or holds in its own way.
+void readmax102fields(dorparmrecord& dp, const maxrecord& r, const std::string& filename) {
+  // The file was written when the minutes left were counted.
   filedaterecord fd;
-  filedate(name, fd);
+  filedate(filename, fd);
   const std::string filedatetext =
       twodigits(fd.month) + "-" + twodigits(fd.day) + "-" + inttext(fd.year);
   const std::string filetimetext =
       twodigits(fd.hour) + ":" + twodigits(fd.minute) + ":" + twodigits(fd.second);
-  dp.timeleft = saturate16(
-      maxminutesleft(filedatetext, filetimetext, geti16(p + 110), clocknow(), dp.tavernix.mintime));
+  dp.timeleft = saturate16(maxminutesleft(filedatetext, filetimetext, r.i16(maxrec::minutesleft),
+                                          clocknow(), dp.tavernix.mintime));
 
-  const int16_t privilege = geti16(p + 140);
-  const std::string privname = maxprivname(privilege);
-
-  const uint16_t rate = getu16(p + 164);
-  if (rate == 0) dp.tavernix.comport = 255;
-  if (dp.localcaller != 0) dp.tavernix.comport = 255;
-
-  resolvehelplevel(dp, p[130]);
-  dp.privlevel = privilege;
-  setfield(dp.privname, privname);
-  dp.scrwidth = p[174];
-  dp.scrlength = p[175];
-  dp.userbaud = rate;
-  setlinesettings(dp);
-  setlastusercity(dp, p + 36);
-  setfield(dp.userpassword, trimtext(std::string_view(reinterpret_cast<const char*>(p + 112), 16)));
-  dp.tabs = p[132];
-  dp.calls = geti16(p + 128);
-  dp.timeused = geti16(p + 162);
-  dp.uploaded = geti16(p + 166);
-  dp.downloaded = geti16(p + 168);
+  setfield(dp.userpassword, r.text(maxrec::password));
+  dp.tabs = r.u8(maxrec::tabs);
+  dp.uploaded = r.i16(maxrec::uploads);
+  dp.downloaded = r.i16(maxrec::downloads);
 
   // "date time"; without a blank the whole text is the date.
-  const std::string lastcall(reinterpret_cast<const char*>(p + 142), 19);
+  const std::string lastcall(reinterpret_cast<const char*>(r.at(maxrec::lastcalltext)),
+                             maxrec::lastcalltext.width);
   const std::size_t blank = lastcall.find(' ');
   if (blank != std::string::npos) {
     setfield(dp.lastdate, lastcall.substr(0, blank));
@@ -62,10 +55,42 @@ void readmaxuser(dorparmrecord& dp) {
     setfield(dp.lasttime, "");
   }
 
-  const uint8_t flags = p[138];
-  dp.formfeed = (flags & 0x80) ? -1 : 0;
-  setterminalkind(dp, (flags & 0x20) != 0, (flags & 0x04) != 0);
-  setlastusername(dp, p);
+  const uint8_t flags = r.u8(maxrec::flags);
+  dp.formfeed = (flags & kMaxFlagFormfeed) ? -1 : 0;
+  setterminalkind(dp, (flags & kMaxFlagAnsi) != 0, (flags & kMaxFlagAvatar) != 0);
+}
 
+}  // namespace
+
+void readmaxuser(dorparmrecord& dp) {
+  const std::string name = maxfilename(dp);
+  screenwrite(" Reading Max LastUser File ...  " + name + "\r\n");
+  debugline("Reading Max LastUser File ...  " + name);
+  std::vector<uint8_t> rec = readcallerrecord(name, kMaxLongest, true);
+  const maxlayout layout = maxlayoutof(filesize(name), rec);
+  cutmaxtexts(rec, layout);
+  const maxrecord r{rec.data(), layout};
+
+  const int16_t privilege = r.i16(maxrec::privilege);
+  const uint16_t rate = r.u16(maxrec::rate);
+  if (rate == 0) dp.tavernix.comport = 255;
+  if (dp.localcaller != 0) dp.tavernix.comport = 255;
+
+  resolvehelplevel(dp, r.u8(maxrec::help));
+  dp.privlevel = privilege;
+  setfield(dp.privname, maxprivname(privilege));
+  dp.scrwidth = r.u8(maxrec::width);
+  dp.scrlength = r.u8(maxrec::length);
+  dp.userbaud = rate;
+  setlinesettings(dp);
+  setlastusercity(dp, r.at(maxrec::city));
+  dp.calls = r.i16(maxrec::calls);
+  dp.timeused = r.i16(maxrec::timeused);
+  setlastusername(dp, r.at(maxrec::name));
+
+  if (layout == maxlayout::v102)
+    readmax102fields(dp, r, name);
+  else
+    readmax3fields(dp, r);
   lastuserdebug(dp);
 }
