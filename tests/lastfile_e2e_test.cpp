@@ -242,6 +242,84 @@ TEST(Readers, MaximusFileWrittenBeforeMidnightAndTaskZero) {
   EXPECT_EQ(r.gettext(x::lastname, 36), pad("Owl", 36));
 }
 
+// Maximus 2.x and 3.x name node 10's file in hex and write one record whose
+// size and record-length byte say which layout it has.
+TEST(Readers, MaximusTwoAndThreeCallersOnNodeTen) {
+  const struct {
+    const char* name;
+    std::size_t size, lengthbyte, video, bits, privilege, dataphone, today, rate, width, lastcall,
+        up, down;
+    int videobyte;
+    const char* graphics;
+    int ansi, tty, avatar;
+  } layouts[] = {
+      {"2.x", 240, 161, 133, 135, 140, 0, 162, 164, 174, 192, 0, 0, 2, "AVATAR  ", 0, 0, -1},
+      {"3.x", 460, 161, 133, 135, 140, 142, 162, 164, 174, 192, 202, 206, 1, "ANSI    ", -1, 0, 0},
+      {"3.x Linux", 468, 163, 134, 136, 142, 144, 164, 166, 176, 194, 208, 212, 0, "TTY     ", 0,
+       -1, 0},
+  };
+  for (const auto& l : layouts) {
+    SCOPED_TRACE(l.name);
+    node n(2);
+    n.prm.i16(p::task, 10).i32(p::locked, 115200);
+    e2e::image rec(l.size);
+    rec.raw(0, std::string("Jane Roe\0junk", 13))
+        .raw(36, "Austin, TX")
+        .raw(93, "512-555-0100")
+        .i16(110, 50)
+        .raw(112, "\x01\x02\x03")  // an MD5 digest (bit 40h below)
+        .i16(128, 321)
+        .raw(130, "\x02")  // expert: no menu file
+        .raw(l.video, std::string(1, static_cast<char>(l.videobyte)))
+        .raw(l.bits, "\x40")
+        .i16(l.privilege, 4)
+        .raw(l.lengthbyte, std::string(1, static_cast<char>(l.size / 20)))
+        .i16(l.today, 17)
+        .i16(l.rate, 49664)  // 115200 cut to 16 bits: the locked rate stands for it
+        .raw(l.width, "\x84\x2B")
+        .i16(l.lastcall, ((1991 - 1980) << 9) | (7 << 5) | 5)
+        .i16(l.lastcall + 2, (14 << 11) | (22 << 5));
+    if (l.dataphone) rec.raw(l.dataphone, "512-555-0199");
+    if (l.up) rec.i32(l.up, 70000).i32(l.down, 123);
+    // A year old: 2.x and 3.x minutes do not count from the time stamp.
+    stampfile(n.dir.write("BBS/lastus0a.bbs", rec.bytes), utc(2025, 3, 12, 14, 0, 0));
+    n.run("2026-03-12 14:10:30");
+
+    caller c{"Jane Roe",
+             "Jane",
+             "Roe",
+             "Austin  TX",
+             "Privil",
+             132,
+             43,
+             4,
+             0,
+             321,
+             "14:22",
+             pad("07-05-91", 10),
+             17,
+             0,
+             l.ansi,
+             l.tty,
+             l.avatar,
+             l.up ? 70000 : 0,
+             l.up ? 123 : 0,
+             115200,
+             50 - 10,
+             l.graphics,
+             0,
+             0,
+             0,
+             l.dataphone ? "512-555-01" : std::string(10, ' '),
+             "512-555-01",
+             3,
+             0,
+             0};
+    expectcaller(c, e2e::readbytes(n.dir.file("txexit10.A")));
+    expectdebug(n, {"Reading Max LastUser File ...  bbs\\lastus0a.bbs"});
+  }
+}
+
 TEST(Readers, OpusCallerOfBothTypes) {
   for (int bbstype : {1, 4}) {
     SCOPED_TRACE(bbstype);
