@@ -32,4 +32,12 @@ void keyflush() { rendererdiscard(); }
 
 int keyfd() { return rendererinputfd(); }
 
+void mouseenable(bool on) { renderermouse(on); }
+
+bool mouseavailable() { return renderermouseavailable(); }
+
+bool mousepoll(mouseclick& click) { return rendererclick(click); }
+
+bool inputqueued() { return rendererqueued(); }
+
 }  // namespace platform

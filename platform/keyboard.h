@@ -15,6 +15,23 @@ void keyflush();
 // Descriptor to wait on for keys, -1 when there is no local keyboard.
 int keyfd();
 
+// The mouse, where the terminal reports one: button presses at a cell.
+struct mouseclick {
+  int row = 0, col = 0;  // from 1
+  bool left = false, right = false;
+};
+// Ask the terminal for button presses (or stop asking); kept across a start
+// of the renderer.
+void mouseenable(bool on);
+// Enabled and the terminal reports the mouse.
+bool mouseavailable();
+// Next pending click, without waiting: false when none. Keys read on the way
+// wait for keypoll(), as clicks read by keypoll() wait here.
+bool mousepoll(mouseclick& click);
+// A key or a click was read from the terminal and not yet taken (waiting on
+// keyfd() would not see it).
+bool inputqueued();
+
 // One key from ncurses in BIOS form: code is a character (wide, from
 // get_wch) or, with funckey, a KEY_ code; alt when ESC came just before it.
 // "" for a key that has no BIOS form.

@@ -8,6 +8,9 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <tuple>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/screenmodel.h"
@@ -32,9 +35,16 @@ struct rendererstate {
   std::array<cell, kScreenCols * kScreenMaxRows> drawn{};
   bool drawnvalid = false;  // drawn matches the terminal
   int drawnoffset = 0;      // first model row the view showed
+  bool mouse = false;       // the terminal reports button presses
+  // Read from ncurses, not yet taken: keys (code, funckey) and clicks.
+  std::deque<std::pair<int, bool>> keys;
+  std::deque<mouseclick> clicks;
 };
 
 rendererstate rs;
+bool mousewanted = false;  // mouseenable(), also before the start
+
+constexpr mmask_t kMouseButtons = BUTTON1_PRESSED | BUTTON3_PRESSED;
 
 // ncurses needs a UTF-8 character type to show the PC glyphs.
 void chooselocale() {
@@ -99,6 +109,48 @@ void drawcell(int termrow, int col, cell c) {
   mvadd_wch(termrow, col, &cc);
 }
 
+void applymouse() {
+  if (rs.term == nullptr || !rs.keyboard) return;
+  mouseinterval(0);  // presses at once, no waiting to see a click
+  rs.mouse = mousemask(mousewanted ? kMouseButtons : 0, nullptr) != 0 && has_mouse();
+}
+
+// A mouse event from ncurses to the click queue, in screen cells.
+void queueclick() {
+  MEVENT ev{};
+  if (getmouse(&ev) != OK || !rs.mouse) return;
+  mouseclick click;
+  click.row = ev.y + viewoffset() + 1;
+  click.col = ev.x + 1;
+  click.left = (ev.bstate & BUTTON1_PRESSED) != 0;
+  click.right = (ev.bstate & BUTTON3_PRESSED) != 0;
+  if (!click.left && !click.right) return;
+  if (click.row > frame().rows || click.col > kScreenCols) return;
+  rs.clicks.push_back(click);
+}
+
+// Next key from the terminal; a resize is handled and a mouse event queued
+// on the way.
+bool readkey(int& code, bool& funckey) {
+  for (;;) {
+    wint_t wch = 0;
+    const int r = get_wch(&wch);
+    if (r == ERR) return false;
+    if (r == KEY_CODE_YES && wch == KEY_RESIZE) {
+      rs.drawnvalid = false;
+      rendererflush();
+      continue;
+    }
+    if (r == KEY_CODE_YES && wch == KEY_MOUSE) {
+      queueclick();
+      continue;
+    }
+    code = static_cast<int>(wch);
+    funckey = r == KEY_CODE_YES;
+    return true;
+  }
+}
+
 }  // namespace
 
 bool rendererstart() {
@@ -129,6 +181,7 @@ bool rendererstart() {
   nodelay(stdscr, TRUE);
   set_escdelay(25);
   initcolours();
+  applymouse();
   rs.drawnvalid = false;
   rendererflush();
   return true;
@@ -136,6 +189,8 @@ bool rendererstart() {
 
 void rendererstop() {
   if (rs.term == nullptr) return;
+  if (rs.mouse) mousemask(0, nullptr);
+  curs_set(1);
   endwin();
   delscreen(rs.term);
   if (rs.owninput) std::fclose(rs.input);
@@ -164,8 +219,9 @@ void rendererflush() {
   rs.drawnvalid = true;
   rs.drawnoffset = offset;
   const int crow = f.row - offset;
-  if (crow >= 0 && crow < LINES && f.col < COLS) {
-    curs_set(1);
+  if (f.shape != cursorshape::hidden && crow >= 0 && crow < LINES && f.col < COLS) {
+    // Terminals without a very visible cursor keep the normal one.
+    if (f.shape != cursorshape::insert || curs_set(2) == ERR) curs_set(1);
     move(crow, f.col);
   } else {
     curs_set(0);
@@ -179,27 +235,17 @@ void rendererflush() {
 
 bool rendererkey(int& code, bool& funckey) {
   if (rs.term == nullptr || !rs.keyboard) return false;
-  for (;;) {
-    wint_t wch = 0;
-    const int r = get_wch(&wch);
-    if (r == ERR) return false;
-    if (r == KEY_CODE_YES && wch == KEY_RESIZE) {
-      rs.drawnvalid = false;
-      rendererflush();
-      continue;
-    }
-    code = static_cast<int>(wch);
-    funckey = r == KEY_CODE_YES;
+  if (!rs.keys.empty()) {
+    std::tie(code, funckey) = rs.keys.front();
+    rs.keys.pop_front();
     return true;
   }
+  return readkey(code, funckey);
 }
 
 void rendererunget(int code, bool funckey) {
   if (rs.term == nullptr) return;
-  if (funckey)
-    ungetch(code);
-  else
-    unget_wch(static_cast<wchar_t>(code));
+  rs.keys.emplace_front(code, funckey);
 }
 
 void rendererdiscard() {
@@ -209,7 +255,28 @@ void rendererdiscard() {
   bool funckey = false;
   while (rendererkey(code, funckey)) {
   }
+  rs.clicks.clear();
 }
+
+void renderermouse(bool on) {
+  mousewanted = on;
+  applymouse();
+}
+
+bool renderermouseavailable() { return mousewanted && rs.mouse; }
+
+bool rendererclick(mouseclick& click) {
+  if (rs.term == nullptr || !rs.keyboard) return false;
+  int code = 0;
+  bool funckey = false;
+  while (rs.clicks.empty() && readkey(code, funckey)) rs.keys.emplace_back(code, funckey);
+  if (rs.clicks.empty()) return false;
+  click = rs.clicks.front();
+  rs.clicks.pop_front();
+  return true;
+}
+
+bool rendererqueued() { return !rs.keys.empty() || !rs.clicks.empty(); }
 
 int rendererinputfd() {
   if (rs.term == nullptr || !rs.keyboard) return -1;

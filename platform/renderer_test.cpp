@@ -207,6 +207,49 @@ TEST(Renderer, DrawsScrolledRowsInTheirPlaces) {
   EXPECT_EQ(report, expected + "|\n");
 }
 
+TEST(Renderer, CursorShapesAndMouseClicksOnATerminal) {
+  ptychild c = startonpty("xterm", [](int report) {
+    mouseenable(true);  // before the start: kept for it
+    screenstart(false);
+    if (screenheadless()) return std::string("headless");
+    setcursorshape(cursorshape::insert);
+    screenflush();
+    setcursorshape(cursorshape::hidden);
+    screenflush();
+    std::string out = std::string("mouse=") + (mouseavailable() ? "on" : "off");
+    writeall(report, out + " ready\n");
+    // Let everything typed arrive, then take the clicks first: the keys
+    // before and between them are read on the way and kept.
+    pollfd p{keyfd(), POLLIN, 0};
+    poll(&p, 1, 8000);
+    usleep(300 * 1000);
+    mouseclick click;
+    while (mousepoll(click))
+      out += " " + std::string(click.left ? "L" : "") + (click.right ? "R" : "") +
+             std::to_string(click.row) + "," + std::to_string(click.col);
+    out += inputqueued() ? " queued" : " empty";
+    out += " keys " + readkeys(2);
+    out += inputqueued() ? "queued" : "empty";
+    return out;
+  });
+  ASSERT_GT(c.pid, 0);
+  // a, left press at row 3 column 11 and its release, b, right press at 1,1.
+  const std::string keys = "a\x1b[<0;11;3M\x1b[<0;11;3mb\x1b[<2;1;1M";
+  std::string report;
+  const std::string screen = drive(c, keys, report, true);
+  EXPECT_EQ(report, "mouse=on ready\nmouse=on L3,11 R1,1 queued keys 61 62 empty\n");
+  // The shapes reached the terminal (very visible, then invisible), and the
+  // end gave back the normal cursor and switched the mouse reports off.
+  const size_t insert = screen.find("\x1b[?12;25h");
+  ASSERT_NE(insert, std::string::npos);
+  const size_t hidden = screen.find("\x1b[?25l", insert);
+  ASSERT_NE(hidden, std::string::npos);
+  EXPECT_NE(screen.find("\x1b[?25h", hidden), std::string::npos);
+  const size_t mouseon = screen.find("\x1b[?1006;1000h");
+  ASSERT_NE(mouseon, std::string::npos);
+  EXPECT_NE(screen.find("\x1b[?1006;1000l", mouseon), std::string::npos);
+}
+
 TEST(Renderer, NeverStartedPrintsTheTextSoFar) {
   ptychild c = startonpty("xterm", [](int) {
     consoleout("Tavernix banner\r\n\x1b[1;31mParameter file missing\x1b[0m\r\n");

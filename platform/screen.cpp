@@ -27,6 +27,15 @@ int terminalrows() {
 
 void setrows(int rows) { thescreen.rows = std::clamp(rows, kScreenMinRows, kScreenMaxRows); }
 
+// The part of r on the screen, from 0; false when nothing is left.
+bool cliprect(const screenrect& r, int& top, int& left, int& bottom, int& right) {
+  top = std::max(r.top, 1) - 1;
+  left = std::max(r.left, 1) - 1;
+  bottom = std::min(r.bottom, frame().rows) - 1;
+  right = std::min(r.right, kScreenCols) - 1;
+  return top <= bottom && left <= right;
+}
+
 void writeout(const std::string& text) {
   if (text.empty()) return;
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -131,6 +140,54 @@ void videowrite(std::string_view text, int row, int col, uint8_t attr) {
     if (attr != 0xFF) target.attr = attr;
   }
 }
+
+savedcells screensave(const screenrect& r) {
+  savedcells saved;
+  int top, left, bottom, right;
+  if (!cliprect(r, top, left, bottom, right)) {
+    saved.area = screenrect{1, 1, 0, 0};  // empty
+    return saved;
+  }
+  saved.area = screenrect{top + 1, left + 1, bottom + 1, right + 1};
+  for (int row = top; row <= bottom; ++row) {
+    const cell* const cells = rowcells(frame(), row);
+    saved.cells.insert(saved.cells.end(), cells + left, cells + right + 1);
+  }
+  return saved;
+}
+
+void screenrestore(const savedcells& saved) {
+  int top, left, bottom, right;
+  if (!cliprect(saved.area, top, left, bottom, right)) return;
+  // Row by row as saved, so a save from a larger screen still lands in place.
+  const int width = saved.area.right - saved.area.left + 1;
+  for (int row = top; row <= bottom; ++row) {
+    const size_t first = static_cast<size_t>(row - (saved.area.top - 1)) * width +
+                         static_cast<size_t>(left - (saved.area.left - 1));
+    const size_t n = static_cast<size_t>(right - left + 1);
+    if (first + n > saved.cells.size()) return;  // not a whole save
+    std::copy_n(saved.cells.begin() + static_cast<std::ptrdiff_t>(first), n,
+                rowcells(frame(), row) + left);
+  }
+}
+
+void screenpaint(const screenrect& r, uint8_t attr) {
+  int top, left, bottom, right;
+  if (!cliprect(r, top, left, bottom, right)) return;
+  for (int row = top; row <= bottom; ++row) {
+    cell* const cells = rowcells(frame(), row);
+    for (int col = left; col <= right; ++col) cells[col].attr = attr;
+  }
+}
+
+void screenfill(const screenrect& r, cell c) {
+  int top, left, bottom, right;
+  if (!cliprect(r, top, left, bottom, right)) return;
+  for (int row = top; row <= bottom; ++row) fillrow(row, left, right, c);
+}
+
+void setcursorshape(cursorshape s) { frame().shape = s; }
+cursorshape getcursorshape() { return frame().shape; }
 
 void cursorget(int& row, int& col) {
   row = frame().row;

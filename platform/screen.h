@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -50,6 +51,26 @@ void videowrite(std::string_view text, int row, int col, uint8_t attr);
 // Cursor position, row and column from 0 (clamped to the screen).
 void cursorget(int& row, int& col);
 void cursorset(int row, int col);
+
+// A rectangle of cells: rows top..bottom, columns left..right, from 1, inclusive.
+struct screenrect {
+  int top = 1, left = 1, bottom = 1, right = 1;
+};
+// The cells of a rectangle, row by row; area is the part that was on the screen.
+struct savedcells {
+  screenrect area;
+  std::vector<cell> cells;
+};
+savedcells screensave(const screenrect& r);           // clipped to the screen
+void screenrestore(const savedcells& saved);          // puts the cells back where they were
+void screenpaint(const screenrect& r, uint8_t attr);  // attribute over a rectangle, characters kept
+void screenfill(const screenrect& r, cell c);         // character and attribute over a rectangle
+
+// The text cursor's look; the renderer shows it, hidden also when the cursor
+// is outside the view. screenreset() makes it normal again.
+enum class cursorshape { normal, insert, hidden };
+void setcursorshape(cursorshape s);
+cursorshape getcursorshape();
 
 // Draw what changed since the last flush (no-op when headless).
 void screenflush();

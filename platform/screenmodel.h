@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/keyboard.h"
 #include "platform/screen.h"
 
 namespace platform {
@@ -21,6 +22,7 @@ struct framebuffer {
   int top = 0;           // where screen row 0 is stored
   int row = 0, col = 0;  // cursor, from 0
   bool beep = false;     // a BEL was written, not yet sounded
+  cursorshape shape = cursorshape::normal;
 };
 
 // The 80 cells of a screen row (from 0, in range).
@@ -66,8 +68,13 @@ void rendererflush();
 // resize is handled here (the view redrawn) and not returned.
 bool rendererkey(int& code, bool& funckey);
 void rendererunget(int code, bool funckey);
-void rendererdiscard();  // drop typed-ahead input
+void rendererdiscard();  // drop typed-ahead keys and clicks
 int rendererinputfd();   // -1 without a keyboard
+// The mouse: the wish is kept while the renderer is not running.
+void renderermouse(bool on);
+bool renderermouseavailable();
+bool rendererclick(mouseclick& click);  // next click; keys read meanwhile are queued
+bool rendererqueued();                  // keys or clicks queued
 
 // The cells of rows 1..upto as text lines (UTF-8, trailing blanks cut); with
 // cursorend the last row ends at the cursor column.

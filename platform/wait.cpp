@@ -35,7 +35,7 @@ void markdead(int fd) {
 void waitevents(int timeoutms) {
   screenflush();
   const fossilwatch w = fossilwatchfds();
-  if (w.inputready) timeoutms = 0;
+  if (w.inputready || inputqueued()) timeoutms = 0;
   pollfd fds[3];
   nfds_t n = 0;
   const int kfd = keyfd();
