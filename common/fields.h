@@ -74,22 +74,41 @@ inline void puti32(uint8_t* p, int32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
 }
 
-// Field codec used by the records' visit tables.
+// The records' field tables are routines that call v(name, offset, field)
+// for each field in the order of the record; load, store, the layout test and
+// the programs that show or edit a record walk the same table.
+
+// Field codec for the tables: load from or store to the record image.
 struct fieldloader {
   const uint8_t* base;
-  void operator()(std::size_t off, int16_t& v) const { v = geti16(base + off); }
-  void operator()(std::size_t off, int32_t& v) const { v = geti32(base + off); }
+  void operator()(const char*, std::size_t off, int16_t& v) const { v = geti16(base + off); }
+  void operator()(const char*, std::size_t off, int32_t& v) const { v = geti32(base + off); }
   template <std::size_t N>
-  void operator()(std::size_t off, textfield<N>& f) const {
+  void operator()(const char*, std::size_t off, textfield<N>& f) const {
     std::memcpy(f.data(), base + off, N);
   }
 };
 struct fieldstorer {
   uint8_t* base;
-  void operator()(std::size_t off, const int16_t& v) const { puti16(base + off, v); }
-  void operator()(std::size_t off, const int32_t& v) const { puti32(base + off, v); }
+  void operator()(const char*, std::size_t off, const int16_t& v) const { puti16(base + off, v); }
+  void operator()(const char*, std::size_t off, const int32_t& v) const { puti32(base + off, v); }
   template <std::size_t N>
-  void operator()(std::size_t off, const textfield<N>& f) const {
+  void operator()(const char*, std::size_t off, const textfield<N>& f) const {
     std::memcpy(base + off, f.data(), N);
   }
 };
+
+// A visitor for a sub-record's table: the offsets of the record that holds it.
+template <class V>
+struct subrecordfields {
+  std::size_t base;
+  V& v;
+  template <class F>
+  void operator()(const char* name, std::size_t off, F& f) const {
+    v(name, base + off, f);
+  }
+};
+template <class V>
+subrecordfields<V> fieldsat(std::size_t base, V& v) {
+  return subrecordfields<V>{base, v};
+}

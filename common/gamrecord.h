@@ -23,5 +23,22 @@ struct gamrecord {
   void store(uint8_t* p) const;
 };
 
+// The record's field table (see fields.h).
+template <class R, class V>
+void gamfields(R& r, V&& v) {
+  v("name", 0, r.name);
+  v("active", 30, r.active);    // -1 active, 0 off line
+  v("offline", 32, r.offline);  // shown when off line
+  v("option", kGamOptionOffset, r.option);
+  v("path", 95, r.path);           // where the drop file goes, a prefix ending in "\"
+  v("doortype", 155, r.doortype);  // drop-file kind
+  v("fossil", 157, r.fossil);      // -1: the door drives the port itself
+  v("maxtime", 159, r.maxtime);    // most minutes; 0 no limit
+  v("privil", 161, r.privil);      // lowest caller privilege allowed
+  v("password", 163, r.password);  // blank: none
+  v("comment", 173, r.comment);    // the sysop's note
+  v("loading", 233, r.loading);    // shown to the caller when the door starts
+}
+
 // Number of records in a games file of the given size (rounded to the nearest).
 long gamrecordcount(long filesize);

@@ -30,5 +30,29 @@ struct prmrecord {
   void store(uint8_t* p) const;
 };
 
+// The record's field table (see fields.h).
+template <class R, class V>
+void prmfields(R& r, V&& v) {
+  v("version", 0, r.version);  // only 2 is accepted
+  v("bbstype", 2, r.bbstype);  // which caller file to read
+  v("bbsname", 4, r.bbsname);
+  v("sysopname", 64, r.sysopname);
+  v("comport", 124, r.comport);  // zero-based port; the local port index for none
+  v("logfile", 126, r.logfile);  // blank: no log
+  v("syspath", 186, r.syspath);  // directory of the BBS's caller files
+  v("ansifile", 246, r.ansifile);
+  v("asciifile", 306, r.asciifile);
+  v("gamefile", 366, r.gamefile);
+  v("prompt", 426, r.prompt);
+  v("helplevel", 486, r.helplevel);  // -1 always show the menu, 0 follow the caller's
+  v("task", 488, r.task);            // node number
+  v("locked", 490, r.locked);        // locked port rate; 0 not locked
+  v("snoop", 494, r.snoop);          // local display of the caller's screen
+  v("debugfile", 496, r.debugfile);  // blank: no debugging
+  v("mintime", 556, r.mintime);      // minutes kept for the return to the BBS
+  v("reminder", 560, r.reminder);    // seconds idle before the reminder
+  v("timeout", 562, r.timeout);      // seconds idle before the caller is sent back
+}
+
 // The record as the configuration program first writes it.
 prmrecord defaultprm();

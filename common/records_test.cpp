@@ -1,8 +1,10 @@
-// The record images against the layout tables: every field at its offset,
-// little-endian, covering every byte exactly once.
+// The records against their field tables: the fields tile each record in
+// order, store writes each at its offset little-endian, and load reads it
+// back. The e2e kit checks the offsets themselves against its own listing.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,184 +14,55 @@
 
 namespace {
 
-// Expected image built field by field: each field gets distinct, non-zero
-// bytes; integers are set from those bytes read little-endian.
+// Walks a record's field table and builds the image it describes: each field
+// gets distinct, non-zero bytes and the record member the value those bytes
+// hold (integers little-endian). The fields must follow each other without
+// gap or overlap, in table order, and fill the record exactly.
 struct layout {
   std::vector<uint8_t> image;
-  std::vector<int> owner;  // how many fields claim each byte
+  std::size_t next = 0;  // where the next field must start
   int seed = 1;
-  explicit layout(std::size_t size) : image(size, 0), owner(size, 0) {}
+  std::set<std::string> names;
+  explicit layout(std::size_t size) : image(size, 0) {}
 
-  std::vector<uint8_t> take(std::size_t off, std::size_t width, const char* name) {
+  std::vector<uint8_t> take(const char* name, std::size_t off, std::size_t width) {
+    EXPECT_TRUE(names.insert(name).second) << "field listed twice: " << name;
+    EXPECT_EQ(off, next) << name << " does not start where the field before it ends";
+    next = off + width;
     std::vector<uint8_t> b(width);
     for (std::size_t i = 0; i < width; ++i) {
       b[i] = static_cast<uint8_t>((seed * 37 + i * 11) % 251 + 1);
       EXPECT_LT(off + i, image.size()) << name;
-      if (off + i >= image.size()) continue;
-      image[off + i] = b[i];
-      ++owner[off + i];
+      if (off + i < image.size()) image[off + i] = b[i];
     }
     ++seed;
     return b;
   }
-  void set(int16_t& v, std::size_t off, std::size_t width, const char* name) {
-    ASSERT_EQ(width, 2u) << name;
-    auto b = take(off, width, name);
+  void operator()(const char* name, std::size_t off, int16_t& v) {
+    auto b = take(name, off, 2);
     v = static_cast<int16_t>(static_cast<uint16_t>(b[0] + 256 * b[1]));
   }
-  void set(int32_t& v, std::size_t off, std::size_t width, const char* name) {
-    ASSERT_EQ(width, 4u) << name;
-    auto b = take(off, width, name);
+  void operator()(const char* name, std::size_t off, int32_t& v) {
+    auto b = take(name, off, 4);
     v = static_cast<int32_t>(b[0] + 256u * b[1] + 65536u * b[2] + 16777216u * b[3]);
   }
   template <std::size_t N>
-  void set(textfield<N>& f, std::size_t off, std::size_t width, const char* name) {
-    ASSERT_EQ(width, N) << name;
-    auto b = take(off, width, name);
+  void operator()(const char* name, std::size_t off, textfield<N>& f) {
+    auto b = take(name, off, N);
     std::memcpy(f.data(), b.data(), N);
-  }
-  void expectcovered() const {
-    for (std::size_t i = 0; i < owner.size(); ++i) EXPECT_EQ(owner[i], 1) << "byte " << i;
   }
 };
 
-#define F(member, off, width) l.set(r.member, off, width, #member)
-
-// Parameter record table.
-void fillprm(prmrecord& r, layout& l) {
-  F(version, 0, 2);
-  F(bbstype, 2, 2);
-  F(bbsname, 4, 60);
-  F(sysopname, 64, 60);
-  F(comport, 124, 2);
-  F(logfile, 126, 60);
-  F(syspath, 186, 60);
-  F(ansifile, 246, 60);
-  F(asciifile, 306, 60);
-  F(gamefile, 366, 60);
-  F(prompt, 426, 60);
-  F(helplevel, 486, 2);
-  F(task, 488, 2);
-  F(locked, 490, 4);
-  F(snoop, 494, 2);
-  F(debugfile, 496, 60);
-  F(mintime, 556, 4);
-  F(reminder, 560, 2);
-  F(timeout, 562, 2);
-}
-
-// Games record table.
-void fillgam(gamrecord& r, layout& l) {
-  F(name, 0, 30);
-  F(active, 30, 2);
-  F(offline, 32, 60);
-  F(option, 92, 3);
-  F(path, 95, 60);
-  F(doortype, 155, 2);
-  F(fossil, 157, 2);
-  F(maxtime, 159, 2);
-  F(privil, 161, 2);
-  F(password, 163, 10);
-  F(comment, 173, 60);
-  F(loading, 233, 60);
-}
-
-// Session record table, sub-records included by their session offsets.
-void filldorparm(dorparmrecord& r, layout& l) {
-  F(area, 0, 40);
-  F(banner, 40, 80);
-  F(oneshot, 120, 2);
-  F(prmfile, 122, 80);
-  F(tavernix.version, 202, 2);
-  F(tavernix.bbstype, 204, 2);
-  F(tavernix.bbsname, 206, 60);
-  F(tavernix.sysopname, 266, 60);
-  F(tavernix.comport, 326, 2);
-  F(tavernix.logfile, 328, 60);
-  F(tavernix.syspath, 388, 60);
-  F(tavernix.ansifile, 448, 60);
-  F(tavernix.asciifile, 508, 60);
-  F(tavernix.gamefile, 568, 60);
-  F(tavernix.prompt, 628, 60);
-  F(tavernix.helplevel, 688, 2);
-  F(tavernix.task, 690, 2);
-  F(tavernix.locked, 692, 4);
-  F(tavernix.snoop, 696, 2);
-  F(tavernix.debugfile, 698, 60);
-  F(tavernix.mintime, 758, 4);
-  F(tavernix.reminder, 762, 2);
-  F(tavernix.timeout, 764, 2);
-  F(game.name, 766, 30);
-  F(game.active, 796, 2);
-  F(game.offline, 798, 60);
-  F(game.option, 858, 3);
-  F(game.path, 861, 60);
-  F(game.doortype, 921, 2);
-  F(game.fossil, 923, 2);
-  F(game.maxtime, 925, 2);
-  F(game.privil, 927, 2);
-  F(game.password, 929, 10);
-  F(game.comment, 939, 60);
-  F(game.loading, 999, 60);
-  F(menufile, 1059, 60);
-  F(username, 1119, 36);
-  F(firstname, 1155, 36);
-  F(lastname, 1191, 36);
-  F(location, 1227, 36);
-  F(userpassword, 1263, 16);
-  F(privname, 1279, 6);
-  F(userhelp, 1285, 2);
-  F(scrwidth, 1287, 2);
-  F(scrlength, 1289, 2);
-  F(privlevel, 1291, 2);
-  F(formfeed, 1293, 2);
-  F(calls, 1295, 2);
-  F(lasttime, 1297, 5);
-  F(lastdate, 1302, 10);
-  F(timeused, 1312, 2);
-  F(tabs, 1314, 2);
-  F(ansi, 1316, 2);
-  F(tty, 1318, 2);
-  F(avatar, 1320, 2);
-  F(uploaded, 1322, 4);
-  F(downloaded, 1326, 4);
-  F(userbaud, 1330, 4);
-  F(timeleft, 1334, 2);
-  F(graphics, 1336, 8);
-  F(netmail, 1344, 4);
-  F(posted, 1348, 4);
-  F(lastread, 1352, 4);
-  F(dataphone, 1356, 10);
-  F(voicephone, 1366, 10);
-  F(sysopfirst, 1376, 36);
-  F(sysoplast, 1412, 36);
-  F(localrows, 1448, 2);
-  F(localcols, 1450, 2);
-  F(desqview, 1452, 2);
-  F(dvversion, 1454, 10);
-  F(overwrite, 1464, 2);
-  F(selection, 1466, 10);
-  F(fatalcode, 1476, 2);
-  F(fatalmsg, 1478, 60);
-  F(doorbaud, 1538, 4);
-  F(parity, 1542, 1);
-  F(databits, 1543, 2);
-  F(stopbits, 1545, 2);
-  F(statusrow, 1547, 2);
-  F(debug, 1549, 2);
-  F(syscalls, 1551, 4);
-  F(lastcaller, 1555, 35);
-  F(localcaller, 1590, 2);
-}
-
-#undef F
+void fillprm(prmrecord& r, layout& l) { prmfields(r, l); }
+void fillgam(gamrecord& r, layout& l) { gamfields(r, l); }
+void filldorparm(dorparmrecord& r, layout& l) { dorparmfields(r, l); }
 
 template <class R, class Fill>
 void checklayout(std::size_t size, Fill fill) {
   R r;
   layout l(size);
   fill(r, l);
-  l.expectcovered();
+  EXPECT_EQ(l.next, size) << "the fields do not fill the record";
   std::vector<uint8_t> image(size + 1, 0xEE);
   r.store(image.data());
   EXPECT_EQ(image[size], 0xEE) << "store wrote past the record";
