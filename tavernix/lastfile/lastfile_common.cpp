@@ -53,6 +53,10 @@ std::string countedtext(const uint8_t* p, std::size_t width) {
   return std::string(reinterpret_cast<const char*>(p + 1), n);
 }
 
+std::string rawtext(const uint8_t* rec, textat field) {
+  return std::string(reinterpret_cast<const char*>(rec + field.offset), field.width);
+}
+
 long long maxminutesleft(const std::string& filedatetext, const std::string& filetimetext,
                          int16_t minutesword, const clockreading& now, int32_t mintime) {
   long long fileday = daynumber(filedatetext);

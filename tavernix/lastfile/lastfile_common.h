@@ -25,6 +25,18 @@ inline uint16_t getu16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (
 // byte larger than the field counts as the field's width).
 std::string countedtext(const uint8_t* p, std::size_t width);
 
+// A text field of a caller record: where it starts and its width in bytes
+// (for a counted text, the width after the length byte).
+struct textat {
+  std::size_t offset;
+  std::size_t width;
+};
+// The field's bytes as they stand.
+std::string rawtext(const uint8_t* rec, textat field);
+inline std::string countedtext(const uint8_t* rec, textat field) {
+  return countedtext(rec + field.offset, field.width);
+}
+
 // Minutes left of the two LastUser formats (the mintime is subtracted).
 // Maximus: the file time stamp is the moment the minutes were counted.
 long long maxminutesleft(const std::string& filedatetext, const std::string& filetimetext,

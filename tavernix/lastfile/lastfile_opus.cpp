@@ -9,6 +9,35 @@ namespace {
 
 constexpr std::size_t kOpusRecordLength = 1083;
 
+// The fields of the record read here: byte offsets, with type and width
+// (both of a text field).
+namespace opusfield {
+constexpr std::size_t name = 0;   // text 36
+constexpr std::size_t city = 36;  // text 36
+constexpr textat password{72, 16};
+constexpr std::size_t calls = 136;       // word
+constexpr std::size_t privilege = 138;   // byte: code 10h .. D0h
+constexpr std::size_t helplevel = 139;   // byte
+constexpr std::size_t tabs = 140;        // byte: non-zero, the terminal takes TAB
+constexpr std::size_t flags = 146;       // word: the flag bits below
+constexpr std::size_t timeused = 156;    // word: minutes
+constexpr std::size_t uploads = 160;     // 32-bit
+constexpr std::size_t downloads = 164;   // 32-bit
+constexpr std::size_t width = 172;       // byte: screen columns
+constexpr std::size_t length = 173;      // byte: screen lines
+constexpr std::size_t rate = 1024;       // word, unsigned: connect rate, 0 for a local caller
+constexpr std::size_t port = 1026;       // word: port index, 0 = COM1
+constexpr std::size_t endminute = 1042;  // word: when the caller's time ends
+constexpr std::size_t endhour = 1044;    // word
+constexpr std::size_t endday = 1046;     // word: day of the month
+constexpr textat lastcall{1058, 25};     // "Www Mmm DD HH:MM:SS YYYY"
+}  // namespace opusfield
+
+// Bits of the flags word.
+constexpr uint16_t kOpusFormFeed = 0x0080;
+constexpr uint16_t kOpusAnsi = 0x0020;
+constexpr uint16_t kOpusAvatar = 0x0100;
+
 }  // namespace
 
 void readopususer(dorparmrecord& dp) {
@@ -19,41 +48,42 @@ void readopususer(dorparmrecord& dp) {
   const std::vector<uint8_t> rec = readcallerrecord(name, kOpusRecordLength, false);
   const uint8_t* p = rec.data();
 
-  dp.timeleft = saturate16(opusminutesleft(geti16(p + 1042), geti16(p + 1044), geti16(p + 1046),
-                                           clocknow(), dp.tavernix.mintime));
+  dp.timeleft =
+      saturate16(opusminutesleft(geti16(p + opusfield::endminute), geti16(p + opusfield::endhour),
+                                 geti16(p + opusfield::endday), clocknow(), dp.tavernix.mintime));
 
-  const int privilege = p[138];
+  const int privilege = p[opusfield::privilege];
   const std::string privname = opusprivname(privilege);
 
-  const uint16_t rate = getu16(p + 1024);
+  const uint16_t rate = getu16(p + opusfield::rate);
   if (rate == 0) dp.localcaller = -1;
-  dp.tavernix.comport = dp.localcaller != 0 ? 255 : geti16(p + 1026);
+  dp.tavernix.comport = dp.localcaller != 0 ? 255 : geti16(p + opusfield::port);
 
-  resolvehelplevel(dp, p[139]);
+  resolvehelplevel(dp, p[opusfield::helplevel]);
   dp.privlevel = static_cast<int16_t>(privilege);
   setfield(dp.privname, privname);
-  dp.scrwidth = p[172];
-  dp.scrlength = p[173];
+  dp.scrwidth = p[opusfield::width];
+  dp.scrlength = p[opusfield::length];
   dp.userbaud = rate;
   setlinesettings(dp);
-  setlastusercity(dp, p + 36);
-  setfield(dp.userpassword, trimtext(std::string_view(reinterpret_cast<const char*>(p + 72), 16)));
-  dp.tabs = p[140];
-  dp.calls = geti16(p + 136);
-  dp.timeused = geti16(p + 156);
-  dp.uploaded = geti32(p + 160);
-  dp.downloaded = geti32(p + 164);
+  setlastusercity(dp, p + opusfield::city);
+  setfield(dp.userpassword, trimtext(rawtext(p, opusfield::password)));
+  dp.tabs = p[opusfield::tabs];
+  dp.calls = geti16(p + opusfield::calls);
+  dp.timeused = geti16(p + opusfield::timeused);
+  dp.uploaded = geti32(p + opusfield::uploads);
+  dp.downloaded = geti32(p + opusfield::downloads);
 
   // "Www Mmm DD HH:MM:SS YYYY": day, month and the year's last two digits
   // with the byte after them; the time as HH:MM.
-  const std::string s(reinterpret_cast<const char*>(p + 1058), 25);
+  const std::string s = rawtext(p, opusfield::lastcall);
   setfield(dp.lastdate, s.substr(8, 2) + " " + s.substr(4, 3) + " " + s.substr(22, 3));
   setfield(dp.lasttime, s.substr(11, 5));
 
-  const uint16_t flags = getu16(p + 146);
-  dp.formfeed = (flags & 0x0080) ? -1 : 0;
-  setterminalkind(dp, (flags & 0x0020) != 0, (flags & 0x0100) != 0);
-  setlastusername(dp, p);
+  const uint16_t flags = getu16(p + opusfield::flags);
+  dp.formfeed = (flags & kOpusFormFeed) ? -1 : 0;
+  setterminalkind(dp, (flags & kOpusAnsi) != 0, (flags & kOpusAvatar) != 0);
+  setlastusername(dp, p + opusfield::name);
 
   lastuserdebug(dp);
 }

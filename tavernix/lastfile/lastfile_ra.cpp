@@ -13,6 +13,35 @@
 namespace {
 
 constexpr std::size_t kExitInfoLength = 480;
+
+// The fields of the record read here: byte offsets, with type and width
+// (both of a text field; a counted one has its length byte at the offset).
+namespace exitfield {
+constexpr std::size_t rate = 0;          // word, unsigned: connect rate
+constexpr textat name{241, 35};          // counted
+constexpr textat city{277, 25};          // counted
+constexpr textat password{303, 15};      // counted
+constexpr textat dataphone{319, 12};     // counted
+constexpr textat voicephone{332, 12};    // counted
+constexpr textat lasttime{346, 5};       // after its length byte at 345
+constexpr textat lastdate{352, 8};       // after its length byte at 351
+constexpr std::size_t attributes = 360;  // byte: the attribute bits below
+constexpr std::size_t posted = 369;      // word: messages posted
+constexpr std::size_t lastread = 371;    // word: last message read
+constexpr std::size_t security = 373;    // word: security level
+constexpr std::size_t calls = 375;       // word
+constexpr std::size_t uploads = 377;     // word
+constexpr std::size_t downloads = 379;   // word
+constexpr std::size_t length = 389;      // word: screen lines
+constexpr textat logindate{426, 8};      // counted, month-day-year
+constexpr std::size_t timelimit = 435;   // word: minutes, as the BBS passed them
+constexpr std::size_t netmail = 441;     // 32-bit: netmail credit
+constexpr textat created{453, 8};        // counted: the time the record was made
+}  // namespace exitfield
+
+// Bits of the attribute byte.
+constexpr uint8_t kExitFormFeed = 0x02;
+constexpr uint8_t kExitAnsi = 0x08;
 // VAL stops at the first character that is no digit: a fourth line longer
 // than this is kept only this far.
 constexpr std::size_t kPortLineKeep = 1024;
@@ -81,31 +110,31 @@ void readexitinfo(dorparmrecord& dp) {
   const uint8_t* p = rec.data();
   setarea("Reading RA's ExitInfo File");
 
-  dp.userbaud = getu16(p + 0);
+  dp.userbaud = getu16(p + exitfield::rate);
 
-  setfield(dp.username, countedtext(p + 241, 35));
+  setfield(dp.username, countedtext(p, exitfield::name));
   const std::string stored = fieldtext(dp.username);
   // The name has at most 35 bytes, so the stored field holds a blank.
   const std::size_t blank = stored.find(' ');
   setfield(dp.firstname, stored.substr(0, blank));
   setfield(dp.lastname, stored.substr(blank + 1));
 
-  setfield(dp.location, countedtext(p + 277, 25));
-  setfield(dp.userpassword, countedtext(p + 303, 15));
+  setfield(dp.location, countedtext(p, exitfield::city));
+  setfield(dp.userpassword, countedtext(p, exitfield::password));
 
-  const int16_t security = geti16(p + 373);
+  const int16_t security = geti16(p + exitfield::security);
   setfield(dp.privname, numtext(security));
   dp.tavernix.helplevel = -1;
   dp.scrwidth = dp.localcols;
-  dp.scrlength = geti16(p + 389);
+  dp.scrlength = geti16(p + exitfield::length);
   dp.privlevel = security;
-  const uint8_t attributes = p[360];
-  dp.formfeed = (attributes & 0x02) ? -1 : 0;
-  dp.calls = geti16(p + 375);
-  setfield(dp.lasttime, std::string(reinterpret_cast<const char*>(p + 346), 5));
-  setfield(dp.lastdate, std::string(reinterpret_cast<const char*>(p + 352), 8));
+  const uint8_t attributes = p[exitfield::attributes];
+  dp.formfeed = (attributes & kExitFormFeed) ? -1 : 0;
+  dp.calls = geti16(p + exitfield::calls);
+  setfield(dp.lasttime, rawtext(p, exitfield::lasttime));
+  setfield(dp.lastdate, rawtext(p, exitfield::lastdate));
 
-  if (attributes & 0x08) {
+  if (attributes & kExitAnsi) {
     dp.ansi = -1;
     dp.tty = 0;
     dp.avatar = 0;
@@ -117,26 +146,26 @@ void readexitinfo(dorparmrecord& dp) {
     setfield(dp.graphics, "  TTY   ");
   }
 
-  dp.uploaded = geti16(p + 377);
-  dp.downloaded = geti16(p + 379);
-  dp.netmail = geti32(p + 441);
-  dp.posted = geti16(p + 369);
-  dp.lastread = geti16(p + 371);
-  setfield(dp.dataphone, countedtext(p + 319, 12));
-  setfield(dp.voicephone, countedtext(p + 332, 12));
+  dp.uploaded = geti16(p + exitfield::uploads);
+  dp.downloaded = geti16(p + exitfield::downloads);
+  dp.netmail = geti32(p + exitfield::netmail);
+  dp.posted = geti16(p + exitfield::posted);
+  dp.lastread = geti16(p + exitfield::lastread);
+  setfield(dp.dataphone, countedtext(p, exitfield::dataphone));
+  setfield(dp.voicephone, countedtext(p, exitfield::voicephone));
 
-  // The creation time is a counted text at 453 ("HH:MM", length byte 5);
-  // the bytes after it belong to the next field, not to the seconds.
-  const std::string created = countedtext(p + 453, 8) + ":00";
+  // The creation time is counted "HH:MM" (length byte 5); the bytes after
+  // it belong to the next field, not to the seconds.
+  const std::string created = countedtext(p, exitfield::created) + ":00";
   const int32_t createdsecs = timesecs(created);
-  const std::string logindate = countedtext(p + 426, 8);
+  const std::string logindate = countedtext(p, exitfield::logindate);
   const int16_t loginday = daynumber(logindate);
   const clockreading now = clocknow();
   const int16_t today = daynumber(now.date);
   const long long seconds = static_cast<long long>(now.secs) - createdsecs;
   const long long minutes = seconds >= 0 ? seconds / 60 : -((59 - seconds) / 60);  // rounded down
   const long long difference = (static_cast<long long>(today) - loginday) * 1440 + minutes;
-  const int16_t limit = geti16(p + 435);
+  const int16_t limit = geti16(p + exitfield::timelimit);
   dp.timeleft = saturate16(limit - difference - dp.tavernix.mintime);
 
   debugline("ExitInfo Created : " + created + " => " + numtext(createdsecs) +
