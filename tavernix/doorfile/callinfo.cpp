@@ -56,47 +56,47 @@ void writecallinfo(const dorparmrecord& dp, callinfokind kind) {
       now.date.substr(0, 2) + "/" + now.date.substr(3, 2) + "/" + now.date.substr(8, 2);
 
   std::vector<std::string> lines = {
-      fieldtrim(dp.username),
-      ratecode(dp, kind),
-      wc20 ? fieldtrim(dp.location) : fieldtext(dp.location),
-      wc20 ? "200" : "20",
-      inttext(dp.timeleft),
-      dp.ansi == -1 ? "COLOR" : "MONO",
-      fieldtrim(dp.userpassword),
-      "12",
-      wc20 ? "10" : "100",
-      hhmm,
-      wc20 ? hhmm + " " + mmddyy : hhmm,
-      wc20 ? "ABCDEFGHIJ" : "ABCD",
-      "0",
-      wc20 ? "100" : "10",
-      "300",
-      "500",
-      "123-456-7890",
-      "12/29/90 14:22",
-      "NOVICE",
-      wc20 ? "All" : "N",
-      "12/29/90",
-      "30",
-      "24",
-      "13",
-      "3",
-      wc20 ? "200" : "2000",
-      "8",
-      local ? "LOCAL" : "REMOTE",
-      comtext(dp),
-      "12/25/59",
+      fieldtrim(dp.username),                                  //  1 caller name
+      ratecode(dp, kind),                                      //  2 rate code
+      wc20 ? fieldtrim(dp.location) : fieldtext(dp.location),  //  3 city
+      wc20 ? "200" : "20",                                     //  4 security level
+      inttext(dp.timeleft),                                    //  5 minutes left
+      dp.ansi == -1 ? "COLOR" : "MONO",                        //  6 screen
+      fieldtrim(dp.userpassword),                              //  7 password
+      "12",                                                    //  8 user record number
+      wc20 ? "10" : "100",                                     //  9 minutes used
+      hhmm,                                                    // 10 time of logon
+      wc20 ? hhmm + " " + mmddyy : hhmm,                       // 11 time and date of logon
+      wc20 ? "ABCDEFGHIJ" : "ABCD",                            // 12 conferences
+      "0",                                                     // 13 files downloaded today
+      wc20 ? "100" : "10",                                     // 14 daily file limit
+      "300",                                                   // 15 kilobytes downloaded today
+      "500",                                                   // 16 daily kilobyte limit
+      "123-456-7890",                                          // 17 phone
+      "12/29/90 14:22",                                        // 18 last call
+      "NOVICE",                                                // 19 experience
+      wc20 ? "All" : "N",                                      // 20 default protocol
+      "12/29/90",                                              // 21 last date called
+      "30",                                                    // 22 times on
+      "24",                                                    // 23 page length
+      "13",                                                    // 24 last message read
+      "3",                                                     // 25 uploads
+      wc20 ? "200" : "2000",                                   // 26 downloads
+      "8",                                                     // 27 data bits
+      local ? "LOCAL" : "REMOTE",                              // 28 session kind
+      comtext(dp),                                             // 29 port
+      "12/25/59",                                              // 30 birth date
   };
   if (wc20) {
     const int16_t task = dp.tavernix.task;
-    lines.insert(lines.end(),
-                 {
-                     longtext(dp.tavernix.locked != 0 ? dp.tavernix.locked : dp.userbaud),
-                     "Normal Connection",
-                     houraftertext(now),
-                     inttext(task == 0 ? int16_t{1} : task),
-                     "3",
-                 });
+    const std::vector<std::string> more = {
+        longtext(dp.tavernix.locked != 0 ? dp.tavernix.locked : dp.userbaud),  // 31 port rate
+        "Normal Connection",                                                   // 32 connection
+        houraftertext(now),                                                    // 33 time limit
+        inttext(task == 0 ? int16_t{1} : task),                                // 34 node
+        "3",                                                                   // 35 door number
+    };
+    lines.insert(lines.end(), more.begin(), more.end());
   }
 
   const std::string directory = dropdirectory(dp);

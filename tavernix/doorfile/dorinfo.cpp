@@ -34,23 +34,24 @@ void writedorinfo(const dorparmrecord& dp) {
 
   logline("Opening " + directory + name);
 
-  const std::string line5 = longtext(dp.doorbaud) + " BAUD," + fieldtrim(dp.parity) + "," +
-                            inttext(dp.databits) + "," + inttext(dp.stopbits);
+  const std::string linesettings = longtext(dp.doorbaud) + " BAUD," + fieldtrim(dp.parity) + "," +
+                                   inttext(dp.databits) + "," + inttext(dp.stopbits);
 
-  writetextlines(directory + name, {
-                                       fieldtrim(dp.tavernix.bbsname),
-                                       fieldtrim(dp.sysopfirst),
-                                       fieldtrim(dp.sysoplast),
-                                       comtext(dp),
-                                       line5,
-                                       "0",
-                                       fieldtrim(dp.firstname),
-                                       fieldtrim(dp.lastname),
-                                       fieldtrim(dp.location),
-                                       longtext(std::abs(int32_t{dp.ansi})),
-                                       longtext(dorinfosecurity(dp)),
-                                       inttext(dp.timeleft),
-                                   });
+  const std::vector<std::string> lines = {
+      fieldtrim(dp.tavernix.bbsname),        //  1 BBS name
+      fieldtrim(dp.sysopfirst),              //  2 sysop first name
+      fieldtrim(dp.sysoplast),               //  3 sysop last name
+      comtext(dp),                           //  4 serial port
+      linesettings,                          //  5 line settings
+      "0",                                   //  6 network flag
+      fieldtrim(dp.firstname),               //  7 caller first name
+      fieldtrim(dp.lastname),                //  8 caller last name
+      fieldtrim(dp.location),                //  9 city
+      longtext(std::abs(int32_t{dp.ansi})),  // 10 graphics: 1 ANSI
+      longtext(dorinfosecurity(dp)),         // 11 security level
+      inttext(dp.timeleft),                  // 12 minutes left
+  };
+  writetextlines(directory + name, lines);
 
   reportwritten(directory + name + " File");
 }

@@ -4,8 +4,8 @@
 #include "tavernix/doorfile/dropfile.h"
 
 void writegtuser(const dorparmrecord& dp) {
-  // No case for a local session: port index 255 gives 256. The line ends in
-  // a Ctrl-Z before its CR LF.
+  // One line: the COM number, a blank, the caller's name and a Ctrl-Z
+  // before the CR LF. No case for a local session: port index 255 gives 256.
   const std::string directory = dropdirectory(dp);
   writetextlines(directory + "GTUSER.BBS",
                  {longtext(comnumber(dp)) + " " + fieldtrim(dp.username) + "\x1A"});

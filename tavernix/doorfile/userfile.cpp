@@ -5,6 +5,10 @@
 
 void writeuserfile(const dorparmrecord& dp) {
   const std::string directory = dropdirectory(dp);
-  writetextlines(directory + "USERFILE", {fieldtrim(dp.username), longtext(dp.doorbaud)});
+  const std::vector<std::string> lines = {
+      fieldtrim(dp.username),  // 1 caller name
+      longtext(dp.doorbaud),   // 2 rate
+  };
+  writetextlines(directory + "USERFILE", lines);
   reportwritten(directory + "USERFILE");
 }

@@ -6,13 +6,14 @@
 void writeuserinfo(const dorparmrecord& dp) {
   const bool local = localsession(dp);
   const std::string directory = dropdirectory(dp);
-  writetextlines(directory + "USERINFO.TXT", {
-                                                 fieldtrim(dp.username),
-                                                 local ? "LOCAL" : longtext(dp.doorbaud),
-                                                 "8",
-                                                 longtext(secondsleft(dp)),
-                                                 local ? "LOCAL" : longtext(comnumber(dp)),
-                                             });
+  const std::vector<std::string> lines = {
+      fieldtrim(dp.username),                     // 1 caller name
+      local ? "LOCAL" : longtext(dp.doorbaud),    // 2 rate
+      "8",                                        // 3
+      longtext(secondsleft(dp)),                  // 4 seconds left
+      local ? "LOCAL" : longtext(comnumber(dp)),  // 5 COM number
+  };
+  writetextlines(directory + "USERINFO.TXT", lines);
   // This one has always been reported in lower case.
   reportmessage("written " + directory + "USERINFO.TXT");
 }
