@@ -14,13 +14,13 @@ namespace {
 void pcbsys121(const dorparmrecord& dp, const std::string& path) {
   pcbrecord rec = pcbsys118head(dp);  // positions 1 to 72 as in 11.8a
   const double logon = logonseconds();
-  overlaysingle(rec, 73, logon);
-  overlaysingle(rec, 77, secondsleft(dp));
-  overlaysingle(rec, 81, logon);
-  overlaytext(rec, 85, 5, clocknow().time.substr(0, 5));
-  overlayint(rec, 90, 5);
+  overlaysingle(rec, 73, logon);                          // logon time, seconds
+  overlaysingle(rec, 77, secondsleft(dp));                // seconds left
+  overlaysingle(rec, 81, logon);                          // time on, seconds
+  overlaytext(rec, 85, 5, clocknow().time.substr(0, 5));  // logon time, HH:MM
+  overlayint(rec, 90, 5);                                 // conference
   const int16_t flags[9] = {-1, -1, 0, -1, 0, 0, 0, -1, -1};
-  for (int i = 0; i < 9; ++i) overlayint(rec, 92 + 2 * i, flags[i]);
+  for (int i = 0; i < 9; ++i) overlayint(rec, 92 + 2 * i, flags[i]);  // conferences joined
   overlayint(rec, 110, 3);
   overlaydouble(rec, 112, 500);
   overlayint(rec, 120, 0);
@@ -41,9 +41,9 @@ pcbrecord pcbusers121(const dorparmrecord& dp, bool sysop) {
   overlaytext(rec, 153, 6, "900529");
   overlayint(rec, 159, 8192);
   overlaytext(rec, 161, 9, "123456789");
-  overlaydouble(rec, 170, sysop ? 157.0 : static_cast<double>(dp.downloaded));
-  overlaytext(rec, 178, 30, "USERS Created by TAVERNIX V1 ");
-  overlaytext(rec, 208, 30, kPcbSystemText);
+  overlaydouble(rec, 170, sysop ? 157.0 : static_cast<double>(dp.downloaded));  // downloads
+  overlaytext(rec, 178, 30, "USERS Created by TAVERNIX V1 ");                   // comment 1
+  overlaytext(rec, 208, 30, kPcbSystemText);                                    // comment 2
   return rec;
 }
 
@@ -58,10 +58,10 @@ void writepcb121(const dorparmrecord& dp) {
 
   // 2. PCBOARD.DAT.
   std::vector<std::string> items = pcbdatitems(dp);
-  items.push_back(lastdigit(comnumber(dp)));
-  items.push_back("Z");
-  items.push_back("Z");
-  items.push_back("Zend");
+  items.push_back(lastdigit(comnumber(dp)));  // 94 node
+  items.push_back("Z");                       // 95
+  items.push_back("Z");                       // 96
+  items.push_back("Zend");                    // 97
   writetextlines(dir + "PCBOARD.DAT",
                  {"*** PCBoard Version 12.1 data file ***", pcbdatline(items)});
   reportwritten(dir + "PCBOARD.DAT Version 12.1 file");
