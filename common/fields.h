@@ -75,8 +75,8 @@ inline void puti32(uint8_t* p, int32_t v) {
 }
 
 // The records' field tables are routines that call v(name, offset, field)
-// for each field in the order of the record; load, store, the layout test and
-// the programs that show or edit a record walk the same table.
+// for each field in the order of the record. Load, store and the layout
+// test walk the same table, and so can a program that shows or edits one.
 
 // Field codec for the tables: load from or store to the record image.
 struct fieldloader {

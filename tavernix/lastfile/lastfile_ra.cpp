@@ -42,6 +42,7 @@ constexpr textat created{453, 8};        // counted: the time the record was mad
 // Bits of the attribute byte.
 constexpr uint8_t kExitFormFeed = 0x02;
 constexpr uint8_t kExitAnsi = 0x08;
+
 // VAL stops at the first character that is no digit: a fourth line longer
 // than this is kept only this far.
 constexpr std::size_t kPortLineKeep = 1024;
