@@ -59,7 +59,7 @@ void dosreplacefile(const std::string& dospath, const std::string& bytes) {
     TX_FAULT(kFaultPathNotFound, "cannot write " + dospath + ": path not found");
   if (hostdirectory(host))
     TX_FAULT(kFaultPathAccess, "cannot write " + host + ": it is a directory");
-  mode_t mode = 0644;
+  mode_t mode = 0644;  // a new file: as the umask allows
   struct stat old {};
   const bool replacing = ::stat(host.c_str(), &old) == 0;
   if (replacing) {
@@ -70,18 +70,19 @@ void dosreplacefile(const std::string& dospath, const std::string& bytes) {
     if ((old.st_mode & 0222) == 0) cannotwrite(host, EACCES);
   }
   const std::string temp = host + ".$$$";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0600);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY,
+                        replacing ? 0600 : mode);
   if (fd < 0) cannotwrite(host, errno);
   writeall(fd, bytes, host, temp);
   int err = 0;
-  if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) err = errno;
+  if ((replacing && ::fchmod(fd, mode) != 0) || ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
   if (err != 0) {
     ::unlink(temp.c_str());
     cannotwrite(host, err);
   }
   if (std::rename(temp.c_str(), host.c_str()) != 0) {
-    const int err = errno;
+    err = errno;
     ::unlink(temp.c_str());
     cannotwrite(host, err);
   }

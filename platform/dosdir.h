@@ -14,7 +14,7 @@ std::string dosmakedir(const std::string& dospath);
 
 // Replace the file's whole content: the bytes go to a new file beside it,
 // which then takes the old one's place, so on any failure the old file stays
-// as it was. A new file gets mode 0644, a replaced one keeps its mode. Raises
+// as it was. A new file gets mode 0644 (less the umask), a replaced one keeps its mode. Raises
 // a fault naming the reason when the file cannot be written.
 void dosreplacefile(const std::string& dospath, const std::string& bytes);
 
