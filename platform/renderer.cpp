@@ -199,6 +199,8 @@ void rendererstop() {
 
 bool rendererrunning() { return rs.term != nullptr; }
 
+bool renderercolours() { return rs.colours != colourmode::none; }
+
 void rendererflush() {
   if (rs.term == nullptr) return;
   framebuffer& f = frame();

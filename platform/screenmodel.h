@@ -63,6 +63,7 @@ void consolereset();
 bool rendererstart();  // false when the terminal cannot be used
 void rendererstop();   // ends ncurses, the terminal as it was
 bool rendererrunning();
+bool renderercolours();  // the terminal shows colours
 void rendererflush();
 // Next key from ncurses: false when none; funckey for a KEY_ code. A terminal
 // resize is handled here (the view redrawn) and not returned.
