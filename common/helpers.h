@@ -29,6 +29,8 @@ struct videoinfodata {
 videoinfodata videoinfo();
 
 void kbflush();
+// A key in BIOS form (platform::keypoll) as ASCII code or -scan code; 0 for "".
+int keycode(const std::string& key);
 // ASCII code, or -scan code; Esc (27) at once when there is no local keyboard.
 int readkey();
 

@@ -6,13 +6,14 @@ namespace {
 
 constexpr int kEsc = 27;
 
+}  // namespace
+
 int keycode(const std::string& key) {
+  if (key.empty()) return 0;
   const int ascii = static_cast<unsigned char>(key[0]);
   if (ascii != 0 || key.size() < 2) return ascii;
   return -static_cast<int>(static_cast<unsigned char>(key[1]));
 }
-
-}  // namespace
 
 void kbflush() { platform::keyflush(); }
 
