@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   const std::size_t target = static_cast<std::size_t>(megabytes * 1e6);
 
   dorparm = dorparmrecord{};
-  dorparm.tavernix.comport = 255;  // local: modemsend sends nothing
+  dorparm.tavernix.comport = platform::kFossilLocalPort;  // local: modemsend sends nothing
   dorparm.tavernix.snoop = -1;
   dorparm.ansi = -1;
   dorparm.timeleft = 45;

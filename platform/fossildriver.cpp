@@ -22,7 +22,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kLocalPort = 255;
 constexpr uint8_t kRevision = 5;
 
 std::map<int, std::unique_ptr<fossilport>>& ports() {
@@ -188,7 +187,7 @@ void fossilforget(fossilport* p) {
 
 uint16_t fossilinit(int port, uint8_t& revision) {
   revision = 0;
-  if (port == kLocalPort) {
+  if (port == kFossilLocalPort) {
     revision = kRevision;
     return kFossilSignature;
   }
@@ -252,13 +251,13 @@ uint8_t fossilreceive(int port) {
 
 uint16_t fossilstatus(int port) {
   fossilport* p = findport(port);
-  if (p == nullptr) return 0x0008;
+  if (p == nullptr) return kFossilStatusAlways;
   service(*p);
-  uint16_t status = 0x0008;  // AL bit 3 is always set by a FOSSIL
-  if (!p->lost) status |= 0x0080;
-  if (p->incount > 0) status |= 0x0100;
-  if (p->out.size() < kFossilOutSize) status |= 0x2000;
-  if (p->out.empty()) status |= 0x4000;
+  uint16_t status = kFossilStatusAlways;
+  if (!p->lost) status |= kFossilStatusCarrier;
+  if (p->incount > 0) status |= kFossilStatusInput;
+  if (p->out.size() < kFossilOutSize) status |= kFossilStatusOutputRoom;
+  if (p->out.empty()) status |= kFossilStatusOutputEmpty;
   return status;
 }
 

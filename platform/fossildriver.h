@@ -7,6 +7,44 @@ namespace platform {
 
 constexpr uint16_t kFossilSignature = 0x1954;
 
+// Port index of a local session: the caller sits at the sysop's keyboard, no
+// line is opened and the driver answers without a backend.
+constexpr int kFossilLocalPort = 255;
+
+// Status word of function 03h: AH in the high byte, AL in the low byte.
+constexpr uint16_t kFossilStatusAlways = 0x0008;       // AL 08h: always set by a FOSSIL
+constexpr uint16_t kFossilStatusCarrier = 0x0080;      // AL 80h: carrier detect
+constexpr uint16_t kFossilStatusInput = 0x0100;        // AH 01h: received data waiting
+constexpr uint16_t kFossilStatusOutputRoom = 0x2000;   // AH 20h: room in the output buffer
+constexpr uint16_t kFossilStatusOutputEmpty = 0x4000;  // AH 40h: output buffer empty
+
+// Modes of function 0Fh (flow control); the two bits may be combined.
+constexpr uint8_t kFossilFlowNone = 0x00;
+constexpr uint8_t kFossilFlowXonXoff = 0x01;
+constexpr uint8_t kFossilFlowCtsRts = 0x02;
+
+// Line-parameter byte of function 00h: rate in bits 7-5, parity in bits 4-3,
+// stop bits in bit 2, data bits less five in bits 1-0.
+constexpr uint8_t kFossilRateMask = 0xE0;
+constexpr uint8_t kFossilRate19200 = 0x00;  // also every rate the other codes do not name
+constexpr uint8_t kFossilRate38400 = 0x20;
+constexpr uint8_t kFossilRate300 = 0x40;
+constexpr uint8_t kFossilRate600 = 0x60;
+constexpr uint8_t kFossilRate1200 = 0x80;
+constexpr uint8_t kFossilRate2400 = 0xA0;
+constexpr uint8_t kFossilRate4800 = 0xC0;
+constexpr uint8_t kFossilRate9600 = 0xE0;
+constexpr uint8_t kFossilParityMask = 0x18;
+constexpr uint8_t kFossilParityNone = 0x00;
+constexpr uint8_t kFossilParityOdd = 0x08;
+constexpr uint8_t kFossilParityEven = 0x18;
+constexpr uint8_t kFossilTwoStopBits = 0x04;
+constexpr uint8_t kFossilDataBitsMask = 0x03;
+constexpr uint8_t kFossilDataBits5 = 0x00;
+constexpr uint8_t kFossilDataBits6 = 0x01;
+constexpr uint8_t kFossilDataBits7 = 0x02;
+constexpr uint8_t kFossilDataBits8 = 0x03;
+
 // 04h initialise: returns AX (1954h when a driver answered); revision gets BH.
 uint16_t fossilinit(int port, uint8_t& revision);
 // 05h deinitialise: release the port.
@@ -15,13 +53,12 @@ void fossildeinit(int port);
 void fossilsetline(int port, uint8_t parms);
 // 02h receive character, waiting.
 uint8_t fossilreceive(int port);
-// 03h request status: AH in the high byte, AL in the low byte.
-//   AL 80h carrier detect; AH 01h input available; AH 40h output buffer empty.
+// 03h request status: the kFossilStatus bits above.
 uint16_t fossilstatus(int port);
 // 09h purge output, 0Ah purge input.
 void fossilpurgeout(int port);
 void fossilpurgein(int port);
-// 0Fh flow control: 02h CTS/RTS, 01h XON/XOFF, 00h none.
+// 0Fh flow control: a kFossilFlow mode.
 void fossilflowcontrol(int port, uint8_t mode);
 // 11h set / 12h read cursor position, row and column from 0.
 void fossilsetcursor(uint8_t row, uint8_t col);

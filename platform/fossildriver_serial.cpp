@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/fossildriver.h"
 #include "platform/fossildriver_port.h"
 
 namespace platform {
@@ -41,22 +42,22 @@ bool serialcarrier(fossilport& p) {
 }
 
 speed_t ratecode(uint8_t parms) {
-  switch (parms & 0xE0) {
-    case 0x40:
+  switch (parms & kFossilRateMask) {
+    case kFossilRate300:
       return B300;
-    case 0x60:
+    case kFossilRate600:
       return B600;
-    case 0x80:
+    case kFossilRate1200:
       return B1200;
-    case 0xA0:
+    case kFossilRate2400:
       return B2400;
-    case 0xC0:
+    case kFossilRate4800:
       return B4800;
-    case 0xE0:
+    case kFossilRate9600:
       return B9600;
-    case 0x20:
+    case kFossilRate38400:
       return B38400;
-    default:
+    default:  // kFossilRate19200
       return B19200;
   }
 }
@@ -67,19 +68,19 @@ void linetermios(struct termios& t, uint8_t parms) {
   ::cfsetispeed(&t, ratecode(parms));
   ::cfsetospeed(&t, ratecode(parms));
   t.c_cflag &= ~(PARENB | PARODD | CSTOPB | CSIZE);
-  switch (parms & 0x18) {
-    case 0x18:
+  switch (parms & kFossilParityMask) {
+    case kFossilParityEven:
       t.c_cflag |= PARENB;
-      break;  // even
-    case 0x08:
+      break;
+    case kFossilParityOdd:
       t.c_cflag |= PARENB | PARODD;
-      break;  // odd
+      break;
     default:
       break;
   }
-  if (parms & 0x04) t.c_cflag |= CSTOPB;
+  if (parms & kFossilTwoStopBits) t.c_cflag |= CSTOPB;
   static const tcflag_t sizes[4] = {CS5, CS6, CS7, CS8};
-  t.c_cflag |= sizes[parms & 0x03];
+  t.c_cflag |= sizes[parms & kFossilDataBitsMask];
 }
 
 namespace {
@@ -96,8 +97,8 @@ void serialflow(fossilport& p, uint8_t mode) {
   if (::tcgetattr(p.infd, &t) != 0) return;
   t.c_cflag &= ~CRTSCTS;
   t.c_iflag &= ~(IXON | IXOFF | IXANY);
-  if (mode & 0x02) t.c_cflag |= CRTSCTS;
-  if (mode & 0x01) t.c_iflag |= IXON | IXOFF;
+  if (mode & kFossilFlowCtsRts) t.c_cflag |= CRTSCTS;
+  if (mode & kFossilFlowXonXoff) t.c_iflag |= IXON | IXOFF;
   ::tcsetattr(p.infd, TCSANOW, &t);
 }
 

@@ -27,7 +27,8 @@
 namespace {
 
 constexpr int kPort = 0;
-constexpr uint16_t kCarrier = 0x0080, kInput = 0x0100, kOutEmpty = 0x4000;
+constexpr uint16_t kCarrier = platform::kFossilStatusCarrier, kInput = platform::kFossilStatusInput,
+                   kOutEmpty = platform::kFossilStatusOutputEmpty;
 
 void useport(const std::string& line) {
   platform::setsettingsfortest(platform::parsesettings("[ports]\n0 = " + line + "\n", "test"));
@@ -99,9 +100,9 @@ class Fossil : public ::testing::Test {
 TEST_F(Fossil, LocalPortAnswersRevisionFiveWithoutABackend) {
   useport("serial /nonexistent/tty");  // port 0 only: 255 never looks at the settings
   uint8_t rev = 0;
-  EXPECT_EQ(platform::fossilinit(255, rev), platform::kFossilSignature);
+  EXPECT_EQ(platform::fossilinit(platform::kFossilLocalPort, rev), platform::kFossilSignature);
   EXPECT_EQ(rev, 5);
-  platform::fossildeinit(255);
+  platform::fossildeinit(platform::kFossilLocalPort);
 }
 
 TEST_F(Fossil, BackendThatCannotBeOpenedIsNoDriver) {
@@ -456,15 +457,15 @@ TEST(FossilSerial, LineParametersAndFlowControlReachTheDevice) {
     EXPECT_EQ((t.c_cflag & CSTOPB) != 0, r.twostop) << int(r.parms);
   }
   termios t{};
-  platform::fossilflowcontrol(kPort, 0x02);
+  platform::fossilflowcontrol(kPort, platform::kFossilFlowCtsRts);
   ::tcgetattr(probe, &t);
   EXPECT_TRUE(t.c_cflag & CRTSCTS);
   EXPECT_FALSE(t.c_iflag & IXON);
-  platform::fossilflowcontrol(kPort, 0x01);
+  platform::fossilflowcontrol(kPort, platform::kFossilFlowXonXoff);
   ::tcgetattr(probe, &t);
   EXPECT_FALSE(t.c_cflag & CRTSCTS);
   EXPECT_TRUE((t.c_iflag & IXON) && (t.c_iflag & IXOFF));
-  platform::fossilflowcontrol(kPort, 0x00);
+  platform::fossilflowcontrol(kPort, platform::kFossilFlowNone);
   ::tcgetattr(probe, &t);
   EXPECT_FALSE((t.c_cflag & CRTSCTS) || (t.c_iflag & (IXON | IXOFF)));
 

@@ -10,10 +10,7 @@
 
 namespace {
 
-constexpr int kLocalPort = 255;
-
 int port() { return dorparm.tavernix.comport; }
-bool local() { return dorparm.tavernix.comport == kLocalPort; }
 
 void dvslicewhenpresent() {
   if (dorparm.desqview == -1) dvslice();
@@ -22,46 +19,47 @@ void dvslicewhenpresent() {
 }  // namespace
 
 uint8_t lineparameters(int32_t rate, char parity, int stopbits, int databits) {
+  using namespace platform;
   uint8_t b = 0;
   switch (rate) {
     case 300:
-      b = 0x40;
+      b = kFossilRate300;
       break;
     case 1200:
     case 1275:
-      b = 0x80;
+      b = kFossilRate1200;
       break;
     case 2400:
-      b = 0xA0;
+      b = kFossilRate2400;
       break;
     case 4800:
-      b = 0xC0;
+      b = kFossilRate4800;
       break;
     case 9600:
-      b = 0xE0;
+      b = kFossilRate9600;
       break;
     case 38400:
-      b = 0x20;
+      b = kFossilRate38400;
       break;
     default:
-      b = 0x00;
+      b = kFossilRate19200;
       break;  // 19200, and what the driver reads as 19200
   }
   const char p = static_cast<char>(std::toupper(static_cast<unsigned char>(parity)));
   if (p == 'E')
-    b |= 0x18;
+    b |= kFossilParityEven;
   else if (p == 'O')
-    b |= 0x08;
-  if (stopbits == 2) b |= 0x04;
+    b |= kFossilParityOdd;
+  if (stopbits == 2) b |= kFossilTwoStopBits;
   switch (databits) {
     case 6:
-      b |= 1;
+      b |= kFossilDataBits6;
       break;
     case 7:
-      b |= 2;
+      b |= kFossilDataBits7;
       break;
     case 8:
-      b |= 3;
+      b |= kFossilDataBits8;
       break;
     default:
       break;
@@ -79,10 +77,10 @@ int16_t initfossil() {
   }
   if (dorparm.tavernix.locked > 0) {
     debugline("Setting CTS/RTS");
-    platform::fossilflowcontrol(port(), 0x02);
+    platform::fossilflowcontrol(port(), platform::kFossilFlowCtsRts);
   } else {
     debugline("Setting Xon/Xoff");
-    platform::fossilflowcontrol(port(), 0x01);
+    platform::fossilflowcontrol(port(), platform::kFossilFlowXonXoff);
   }
   platform::fossilsetline(port(), lineparameters(dorparm.doorbaud, dorparm.parity[0],
                                                  dorparm.stopbits, dorparm.databits));
@@ -94,8 +92,8 @@ int16_t initfossil() {
 
 int16_t carrierok() {
   setarea("Carrier Check");
-  if (local()) return -1;
-  return (platform::fossilstatus(port()) & 0x0080) ? -1 : 0;
+  if (localsession(dorparm)) return -1;
+  return (platform::fossilstatus(port()) & platform::kFossilStatusCarrier) ? -1 : 0;
 }
 
 void nocarrier() {
@@ -105,14 +103,14 @@ void nocarrier() {
 
 std::string modemreceive() {
   setarea("Receiving from Modem");
-  if (local()) return std::string();
-  if ((platform::fossilstatus(port()) & 0x0100) == 0) return std::string();
+  if (localsession(dorparm)) return std::string();
+  if ((platform::fossilstatus(port()) & platform::kFossilStatusInput) == 0) return std::string();
   return std::string(1, static_cast<char>(platform::fossilreceive(port())));
 }
 
 int16_t modemsend(std::string_view text) {
   setarea("Sending to Modem");
-  if (local()) return -1;
+  if (localsession(dorparm)) return -1;
   std::size_t position = 0;
   while (position < text.size()) {
     const std::size_t left = text.size() - position;
@@ -127,8 +125,8 @@ int16_t modemsend(std::string_view text) {
 }
 
 int16_t outputempty() {
-  if (local()) return -1;
-  return (platform::fossilstatus(port()) & 0x4000) ? -1 : 0;
+  if (localsession(dorparm)) return -1;
+  return (platform::fossilstatus(port()) & platform::kFossilStatusOutputEmpty) ? -1 : 0;
 }
 
 void getcursor(int& row, int& col) {
@@ -153,7 +151,7 @@ void closefossil() {
     if (outputempty() == -1) break;
     platform::fossilwaitoutput(port(), 50);
   }
-  platform::fossilflowcontrol(port(), 0x00);
+  platform::fossilflowcontrol(port(), platform::kFossilFlowNone);
   deinitfossil();
   debugline("De-init Fossil.. Exiting ");
   throw programend{};

@@ -74,7 +74,7 @@ TEST_F(FossilLayer, InitialiseWritesItsAreaAndDebugLines) {
 }
 
 TEST_F(FossilLayer, LocalSessionMakesNoTraffic) {
-  dorparm.tavernix.comport = 255;
+  dorparm.tavernix.comport = platform::kFossilLocalPort;
   send("typed");
   EXPECT_EQ(carrierok(), -1);
   EXPECT_EQ(fieldrtrim(dorparm.area), "Carrier Check");

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kLocalPort = 255;
 // Longest line kept: a caller who floods without Enter gets no more echoed.
 constexpr std::size_t kMaxLine = 255;
 constexpr int kPassWaitMs = 100;
@@ -156,7 +155,7 @@ std::string lineinput(int16_t masked) {
     }
 
     bool paused = false;
-    if (dorparm.tavernix.comport != kLocalPort) {
+    if (!localsession(dorparm)) {
       if (std::floor(platform::clocktimer()) - idlestart == dorparm.tavernix.reminder) {
         debugline("Inactivity Reminder.!");
         const std::string wake = "Wakey Wakey! Wake Up!";

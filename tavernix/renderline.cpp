@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kLocalPort = 255;
 constexpr int kPassWaitMs = 100;
 constexpr int kPausePasses = 15;
 constexpr char kEsc = 27;
@@ -91,8 +90,6 @@ std::string datetext() {
   return d.substr(3, 2) + " " + kMonths[month - 1] + " " + d.substr(6, 4);
 }
 
-bool localsession() { return dorparm.tavernix.comport == kLocalPort; }
-
 // One second, ended early by a local key. Caller input that nobody reads yet
 // would wake the wait at once: sleep instead of spinning then.
 void pausesecond() {
@@ -120,7 +117,7 @@ void pauseforenter() {
     screenwrite(prompt);
     platform::keyflush();
     // A local session with no keyboard has nobody to press the key.
-    if (localsession() && platform::keyfd() < 0) return;
+    if (localsession(dorparm) && platform::keyfd() < 0) return;
     const double idlestart = platform::clocktimer();
     std::string key;
     for (;;) {
@@ -132,7 +129,7 @@ void pauseforenter() {
         normalisereceived(key);
       }
       if (!key.empty()) break;
-      if (!localsession() && platform::clocktimer() - idlestart > dorparm.tavernix.timeout)
+      if (!localsession(dorparm) && platform::clocktimer() - idlestart > dorparm.tavernix.timeout)
         idletimeout();
       platform::waitevents(kPassWaitMs);
     }

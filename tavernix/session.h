@@ -6,6 +6,7 @@
 #include "common/dorparm.h"
 #include "common/fields.h"
 #include "common/helpers.h"
+#include "platform/fossildriver.h"
 
 extern dorparmrecord dorparm;
 // Entry i - 1 holds the upper-cased, trimmed option of games record i.
@@ -13,6 +14,11 @@ extern std::vector<std::string> optionlist;
 
 // The banner as shown on the screens and in the log.
 inline std::string bannerline() { return fieldtrim(dorparm.banner); }
+
+// The caller sits at the local keyboard: no line, no modem.
+inline bool localsession(const dorparmrecord& dp) {
+  return dp.tavernix.comport == platform::kFossilLocalPort;
+}
 
 // Write the breadcrumb of the step starting now.
 inline void setarea(std::string_view name) { setfield(dorparm.area, name); }

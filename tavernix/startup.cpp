@@ -20,7 +20,6 @@ const char* const kBannerText =
 
 namespace {
 
-constexpr int kLocalPort = 255;
 constexpr int kFossilRevision = 5;
 
 const char* const kCrLf = "\r\n";
@@ -28,8 +27,8 @@ const char* const kCrLf = "\r\n";
 void mainarea() { setarea("Tavernix Main"); }
 
 bool callerownsstdio() {
-  const int port = dorparm.tavernix.comport;
-  return port != kLocalPort && platform::settings().port(port).kind == "stdio";
+  return !localsession(dorparm) &&
+         platform::settings().port(dorparm.tavernix.comport).kind == "stdio";
 }
 
 // The screen draws on the sysop's terminal unless the caller is on it. The
@@ -186,7 +185,7 @@ void startup(std::string_view commandtail) {
 
   startlogline();
 
-  if (dorparm.tavernix.comport == kLocalPort) dorparm.tavernix.snoop = -1;
+  if (localsession(dorparm)) dorparm.tavernix.snoop = -1;
 
   dorparm.doorbaud = dorparm.tavernix.locked > 0 ? dorparm.tavernix.locked : dorparm.userbaud;
   debugline("Setting Baudrate to " + numtext(dorparm.doorbaud));

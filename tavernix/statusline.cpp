@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kLocalPort = 255;
 const char* const kBlackOnGrey = "\x1b[0;30;47m";
 const char* const kReset = "\x1b[0m";
 
@@ -22,7 +21,7 @@ std::string firststatusline() {
   std::string name = fieldtrim(dorparm.username).substr(0, 28);
   std::string line =
       padded(name, 28) + "  " + fieldtext(dorparm.privname) + " " + fieldtext(dorparm.graphics);
-  if (dorparm.tavernix.comport == kLocalPort)
+  if (localsession(dorparm))
     line += "Local";
   else
     line += "COM" + longtext(dorparm.tavernix.comport + 1);

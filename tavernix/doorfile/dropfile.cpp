@@ -12,8 +12,6 @@ int32_t portrate(const dorparmrecord& dp) {
   return dp.tavernix.locked > 0 ? dp.tavernix.locked : dp.userbaud;
 }
 
-bool localsession(const dorparmrecord& dp) { return dp.tavernix.comport == 255; }
-
 int32_t comnumber(const dorparmrecord& dp) { return int32_t{dp.tavernix.comport} + 1; }
 
 std::string comtext(const dorparmrecord& dp) {

@@ -7,6 +7,7 @@
 
 #include "common/dorparm.h"
 #include "tavernix/clockreading.h"
+#include "tavernix/session.h"  // localsession
 
 // The door's directory: the games record's path, trimmed; empty = current dir.
 std::string dropdirectory(const dorparmrecord& dp);
@@ -15,8 +16,6 @@ std::string dropdirectory(const dorparmrecord& dp);
 // the caller's connect rate.
 int32_t portrate(const dorparmrecord& dp);
 
-// Port index 255: the caller sits at the local keyboard, no modem.
-bool localsession(const dorparmrecord& dp);
 // COM number of the port index (index 0 is COM1); 256 for a local session.
 int32_t comnumber(const dorparmrecord& dp);
 // "COM0" for a local session, else "COM" + COM number.

@@ -116,7 +116,7 @@ class DropFileTest : public ::testing::Test {
   }
 
   static void makelocal(dorparmrecord& r) {
-    r.tavernix.comport = 255;
+    r.tavernix.comport = platform::kFossilLocalPort;
     r.userbaud = 0;
     r.doorbaud = 0;
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/helpers.h"
+#include "platform/fossildriver.h"
 #include "tavernix/lastfile/lastfile.h"
 #include "tavernix/lastfile/lastfile_common.h"
 #include "tavernix/lastfile/lastfile_max3.h"
@@ -73,8 +74,8 @@ void readmaxuser(dorparmrecord& dp) {
 
   const int16_t privilege = r.i16(maxrec::privilege);
   const uint16_t rate = r.u16(maxrec::rate);
-  if (rate == 0) dp.tavernix.comport = 255;
-  if (dp.localcaller != 0) dp.tavernix.comport = 255;
+  if (rate == 0) dp.tavernix.comport = platform::kFossilLocalPort;
+  if (dp.localcaller != 0) dp.tavernix.comport = platform::kFossilLocalPort;
 
   resolvehelplevel(dp, r.u8(maxrec::help));
   dp.privlevel = privilege;

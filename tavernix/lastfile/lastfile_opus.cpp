@@ -1,5 +1,6 @@
 // Opus 1.1x and 1.2x: the caller's LastUser record, lastus<node>.dat.
 #include "common/helpers.h"
+#include "platform/fossildriver.h"
 #include "tavernix/lastfile/lastfile.h"
 #include "tavernix/lastfile/lastfile_common.h"
 #include "tavernix/log.h"
@@ -57,7 +58,8 @@ void readopususer(dorparmrecord& dp) {
 
   const uint16_t rate = getu16(p + opusfield::rate);
   if (rate == 0) dp.localcaller = -1;
-  dp.tavernix.comport = dp.localcaller != 0 ? 255 : geti16(p + opusfield::port);
+  dp.tavernix.comport =
+      dp.localcaller != 0 ? platform::kFossilLocalPort : geti16(p + opusfield::port);
 
   resolvehelplevel(dp, p[opusfield::helplevel]);
   dp.privlevel = static_cast<int16_t>(privilege);

@@ -3,6 +3,7 @@
 
 #include "common/helpers.h"
 #include "platform/dosfile.h"
+#include "platform/fossildriver.h"
 #include "tavernix/fatal.h"
 #include "tavernix/lastfile/lastfile.h"
 #include "tavernix/lastfile/lastfile_common.h"
@@ -89,14 +90,14 @@ long textvalue(const std::string& s) {
   return negative ? -v : v;
 }
 
-// Port index from line 4 ("COM" + number, 0 for a local caller): 255 local.
+// Port index from line 4 ("COM" + number, 0 for a local caller).
 int16_t dorinfoport(const std::string& name) {
   platform::dosfile f;
   if (!f.open(name, platform::filemode::read)) fatal(1, "Cant Find " + name);
   const std::string line4 = fourthline(f);
   f.close();
   long port = textvalue(line4.size() > 3 ? line4.substr(3) : std::string()) - 1;
-  if (port < 0) port = 255;
+  if (port < 0) port = platform::kFossilLocalPort;
   return saturate16(port);
 }
 
@@ -183,5 +184,5 @@ void readexitinfo(dorparmrecord& dp) {
   const std::string dorinfo = syspath + "DORINFO1.DEF";
   if (fileexists(dorinfo) == 0) fatal(1, "Cant Find " + dorinfo);
   dp.tavernix.comport = dorinfoport(dorinfo);
-  if (dp.localcaller != 0) dp.tavernix.comport = 255;
+  if (dp.localcaller != 0) dp.tavernix.comport = platform::kFossilLocalPort;
 }
