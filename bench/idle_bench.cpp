@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "common/programrun.h"
 #include "platform/settings.h"
 #include "tavernix/callerline.h"
 #include "tavernix/lineinput.h"

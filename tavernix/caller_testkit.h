@@ -10,9 +10,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include "common/programrun.h"
 #include "platform/clock.h"
 #include "platform/fossildriver.h"
 #include "platform/settings.h"
@@ -127,6 +130,17 @@ class callerfixture : public ::testing::Test {
   void hangup() {
     ::close(mine);
     mine = -1;
+  }
+
+  void debugon() {
+    dorparm.debug = -1;
+    setfield(dorparm.tavernix.debugfile, "debug.txt");
+  }
+  std::string debugtext() {
+    std::ifstream f(scratch / "debug.txt", std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
   }
 
   platform::testscratch scratch{true};

@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "platform/fossildriver.h"
-#include "tavernix/fatal.h"
 #include "tavernix/log.h"
 #include "tavernix/session.h"
 #include "tavernix/timeslice.h"
@@ -11,10 +10,6 @@
 namespace {
 
 int port() { return dorparm.tavernix.comport; }
-
-void dvslicewhenpresent() {
-  if (dorparm.desqview == -1) dvslice();
-}
 
 }  // namespace
 
@@ -96,11 +91,6 @@ int16_t carrierok() {
   return (platform::fossilstatus(port()) & platform::kFossilStatusCarrier) ? -1 : 0;
 }
 
-void nocarrier() {
-  debugline("No carrier detected.. Shame!");
-  fatal(2, "Carrier lost");
-}
-
 std::string modemreceive() {
   setarea("Receiving from Modem");
   if (localsession(dorparm)) return std::string();
@@ -143,16 +133,16 @@ void setcursor(int row, int col) {
 
 void deinitfossil() { platform::fossildeinit(port()); }
 
-void closefossil() {
-  debugline("Waiting for buffer to empty");
+bool drainoutput() {
   for (;;) {
     dvslicewhenpresent();
-    if (carrierok() != -1) nocarrier();
-    if (outputempty() == -1) break;
+    if (carrierok() != -1) return false;
+    if (outputempty() == -1) return true;
     platform::fossilwaitoutput(port(), 50);
   }
+}
+
+void releasefossil() {
   platform::fossilflowcontrol(port(), platform::kFossilFlowNone);
   deinitfossil();
-  debugline("De-init Fossil.. Exiting ");
-  throw programend{};
 }

@@ -1,4 +1,5 @@
 // The program's layer over the FOSSIL driver, on dorparm.tavernix.comport.
+// It reports a lost carrier; ending the program is the caller's part.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -6,14 +7,17 @@
 
 int16_t initfossil();
 int16_t carrierok();
-[[noreturn]] void nocarrier();
 std::string modemreceive();
 int16_t modemsend(std::string_view text);
 int16_t outputempty();
 void getcursor(int& row, int& col);
 void setcursor(int row, int col);
 void deinitfossil();
-[[noreturn]] void closefossil();
+// Wait, giving up time slices, until the output buffer is empty: true then,
+// false when the carrier goes first.
+bool drainoutput();
+// Flow control off and the port released.
+void releasefossil();
 
 // Line-parameter byte of function 00h from the session's rate and line.
 uint8_t lineparameters(int32_t rate, char parity, int stopbits, int databits);

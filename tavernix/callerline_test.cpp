@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tavernix/caller_testkit.h"
@@ -35,16 +33,6 @@ TEST(LineParameters, ByteFromRateParityStopAndDataBits) {
 
 class FossilLayer : public callertest::callerfixture {
  protected:
-  void debugon() {
-    dorparm.debug = -1;
-    setfield(dorparm.tavernix.debugfile, "debug.txt");
-  }
-  std::string debugtext() {
-    std::ifstream f(scratch / "debug.txt", std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
   static double cpuseconds() {
     timespec ts{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -130,36 +118,6 @@ TEST_F(FossilLayer, SendToACallerWhoHangsUpMidBlockReturnsAndCarrierIsGone) {
   hangup();
   finish(5000);
   EXPECT_EQ(carrierok(), 0);
-}
-
-TEST_F(FossilLayer, CloseDrainsTheOutputAndEnds) {
-  debugon();
-  start([&] {
-    modemsend(std::string(200000, 'y'));
-    closefossil();
-  });
-  const std::string got = receive(500);
-  finish();
-  EXPECT_TRUE(ended);
-  EXPECT_EQ(got, std::string(200000, 'y'));
-  EXPECT_EQ(debugtext(), "    Waiting for buffer to empty\r\n    De-init Fossil.. Exiting \r\n");
-  EXPECT_EQ(dorparm.fatalcode, 0);
-}
-
-TEST_F(FossilLayer, CarrierLostWhileCloseDrainsIsFatalTwo) {
-  debugon();
-  start([&] {
-    modemsend(std::string(300000, 'z'));
-    closefossil();
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  hangup();
-  finish(5000);
-  EXPECT_TRUE(ended);
-  EXPECT_EQ(dorparm.fatalcode, 2);
-  EXPECT_EQ(fieldtrim(dorparm.fatalmsg), "Carrier lost");
-  EXPECT_NE(debugtext().find("    No carrier detected.. Shame!\r\n"), std::string::npos);
-  EXPECT_TRUE(callertest::hostexists(scratch / "txexit1.$$2"));
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "tavernix/fatal.h"
 
-#include <cstdio>
-
 #include "common/helpers.h"
+#include "common/programrun.h"
 #include "common/recordfile.h"
-#include "platform/screen.h"
 #include "tavernix/callerline.h"
 #include "tavernix/log.h"
 #include "tavernix/output.h"
@@ -12,14 +10,9 @@
 
 namespace {
 
-// The console of the sysop, whatever the display switch says. When the
-// screen does not reach the sysop the text goes to standard error as well.
-void sysopconsole(const std::string& text) {
-  platform::consoleout(text);
-  if (!platform::screenvisible()) {
-    std::fputs(text.c_str(), stderr);
-    std::fflush(stderr);
-  }
+[[noreturn]] void nocarrier() {
+  debugline("No carrier detected.. Shame!");
+  fatal(2, "Carrier lost");
 }
 
 }  // namespace
@@ -62,6 +55,19 @@ void fatalerror() {
   throw programend{};
 }
 
+void checkcarrier() {
+  if (dorparm.oneshot == -1) return;
+  if (carrierok() != -1) nocarrier();
+}
+
+void closefossil() {
+  debugline("Waiting for buffer to empty");
+  if (!drainoutput()) nocarrier();
+  releasefossil();
+  debugline("De-init Fossil.. Exiting ");
+  throw programend{};
+}
+
 void finalexit() {
   setarea("Final Exit ");
   const std::string sel = trimfield(dorparm.selection);
@@ -70,9 +76,4 @@ void finalexit() {
   debugline("Writing " + name);
   writeexitrecord(name);
   if (dorparm.oneshot == 0) closefossil();
-}
-
-void errorhandler(int line, int code) {
-  sysopconsole("Error detected in line " + std::to_string(line) + ". Error Number " +
-               std::to_string(code) + "\r\n" + "Please advise the authors..\r\n");
 }

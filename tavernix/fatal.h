@@ -1,4 +1,5 @@
-// The ends of the program: fatal error, final exit, unexpected-error handler.
+// The ends of the door menu: fatal error, carrier loss, final exit, and the
+// exit files they write. The program-wide handler is common/programrun.h.
 #pragma once
 #include <string>
 #include <string_view>
@@ -10,11 +11,18 @@ std::string fatalexitname(int task, int code);
 [[noreturn]] void fatal(int code, std::string_view message);
 // Reads dorparm.fatalcode and dorparm.fatalmsg; never returns.
 [[noreturn]] void fatalerror();
+
+// Test the caller's line; when the carrier is gone, fatal error 2. One-shot
+// mode never opened the line, so there is nothing to test then.
+void checkcarrier();
+
+// Drain the output (a carrier loss meanwhile is fatal error 2), switch flow
+// control off, release the port and end the program.
+[[noreturn]] void closefossil();
+
 // Writes the exit file; outside one-shot mode ends through closefossil,
 // otherwise returns to the hand-off.
 void finalexit();
-// Report an unexpected failure on the local console (the two lines).
-void errorhandler(int line, int code);
 
 // Write the session record as record 1 of the named file (passwords blank).
 void writeexitrecord(const std::string& name);

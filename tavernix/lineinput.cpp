@@ -82,8 +82,8 @@ std::string lineinput(int16_t masked) {
   double idlestart = idlebase();
   std::string heldkey;
   do {
-    if (carrierok() != -1) nocarrier();
-    if (dorparm.desqview == -1) dvslice();
+    checkcarrier();
+    dvslicewhenpresent();
 
     std::string key = heldkey.empty() ? platform::keypoll() : heldkey;
     heldkey.clear();
@@ -147,7 +147,7 @@ std::string lineinput(int16_t masked) {
       }
     }
 
-    if (carrierok() != -1) nocarrier();
+    checkcarrier();
 
     if (counttime()) {
       if (dorparm.timeleft <= 0) timeisup();

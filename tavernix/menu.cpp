@@ -5,6 +5,7 @@
 #include "platform/dosfile.h"
 #include "platform/screen.h"
 #include "tavernix/callerline.h"
+#include "tavernix/fatal.h"
 #include "tavernix/lineinput.h"
 #include "tavernix/log.h"
 #include "tavernix/output.h"
@@ -21,10 +22,6 @@ const char* const kCrLf = "\r\n";
 constexpr long kChunk = 65536;
 
 std::string bytes(const char* s, std::size_t n) { return std::string(s, n); }
-
-void checkcarrier() {
-  if (carrierok() != -1) nocarrier();
-}
 
 // The menu file line by line: split at LF, a CR before it dropped, any other
 // byte kept, no limit on a line's length. Read in chunks, so only the line
@@ -79,7 +76,7 @@ void showmenufile(int16_t& stopflag) {
 void menupass() {
   counttime();
   setstatusrow();
-  if (dorparm.desqview != 0) dvslice();
+  dvslicewhenpresent();
 
   modemsend("\f");
   platform::screenclear();

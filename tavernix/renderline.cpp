@@ -14,6 +14,7 @@
 #include "platform/screen.h"
 #include "platform/wait.h"
 #include "tavernix/callerline.h"
+#include "tavernix/fatal.h"
 #include "tavernix/lineinput.h"
 #include "tavernix/output.h"
 #include "tavernix/session.h"
@@ -121,8 +122,8 @@ void pauseforenter() {
     const double idlestart = platform::clocktimer();
     std::string key;
     for (;;) {
-      if (carrierok() != -1) nocarrier();
-      if (dorparm.desqview == -1) dvslice();
+      checkcarrier();
+      dvslicewhenpresent();
       key = platform::keypoll();
       if (key.empty()) {
         key = modemreceive();

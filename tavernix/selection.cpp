@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/helpers.h"
+#include "common/programrun.h"
 #include "common/recordfile.h"
 #include "tavernix/callerline.h"
 #include "tavernix/doorfile/doorfile.h"
@@ -21,19 +22,13 @@ constexpr char kEsc = 27;
 
 bool oneshot() { return dorparm.oneshot == -1; }
 
-// One-shot mode never opened the caller's line: there is no carrier to test.
-void checkcarrier() {
-  if (oneshot()) return;
-  if (carrierok() != -1) nocarrier();
-}
-
 void offlinedoor() {
   const std::string text = trimfield(dorparm.game.offline);
   screenwrite(text);
   if (oneshot()) fatal(10, "Invalid Selection");
   modemsend(text);
   do {
-    if (dorparm.desqview != 0) dvslice();
+    dvslicewhenpresent();
     checkcarrier();
   } while (outputempty() != -1);
   waitticks(36);

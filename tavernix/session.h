@@ -22,7 +22,3 @@ inline bool localsession(const dorparmrecord& dp) {
 
 // Write the breadcrumb of the step starting now.
 inline void setarea(std::string_view name) { setfield(dorparm.area, name); }
-
-// Thrown to end the program normally (after a fatal error or the final exit);
-// main catches it and returns exit status 0.
-struct programend {};

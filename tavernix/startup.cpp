@@ -174,7 +174,7 @@ void startup(std::string_view commandtail) {
 
   debugswitch();
 
-  if (dorparm.desqview != 0) dvslice();
+  dvslicewhenpresent();
   mainarea();
 
   readcaller();
@@ -200,7 +200,7 @@ void startup(std::string_view commandtail) {
 
   if (dorparm.timeleft < 0 && dorparm.localcaller != 0) dorparm.timeleft = 60;
 
-  if (carrierok() != -1) nocarrier();
+  checkcarrier();
 
   if (dorparm.timeleft <= 0) timeisup();
   menuloop();

@@ -13,7 +13,8 @@ void dvcheck() {
   }
 }
 
-void dvslice() {
+void dvslicewhenpresent() {
+  if (dorparm.desqview == 0) return;
   setarea("Wasting Time to DV");
   platform::dvgiveup();
 }

@@ -2,4 +2,5 @@
 #pragma once
 
 void dvcheck();
-void dvslice();
+// Give up the rest of the time slice when DESQview was detected.
+void dvslicewhenpresent();

@@ -6,6 +6,7 @@
 
 #include "common/dorparm.h"
 #include "common/helpers.h"
+#include "common/programrun.h"
 #include "common/recordfile.h"
 #include "platform/dosfile.h"
 #include "platform/fault.h"
@@ -13,16 +14,6 @@
 #include "tx_parms/report.h"
 
 namespace {
-
-// DOS gave the program one command tail; the shell has split it up.
-std::string commandtail(int argc, char** argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    tail += ' ';
-    tail += argv[i];
-  }
-  return tail;
-}
 
 // Directory search for the name (a directory is no exit file). A name with
 // wildcards names no one file.

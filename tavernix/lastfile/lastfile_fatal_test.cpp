@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "common/programrun.h"
 #include "tavernix/lastfile/lastfile.h"
 #include "tavernix/lastfile/lastfile_testkit.h"
 

@@ -1,0 +1,55 @@
+#include "common/programrun.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/fault.h"
+#include "platform/screen.h"
+
+namespace {
+
+// Where the handler reports failures that are not platform faults: line 0
+// (no statement known) and the DOS BASIC numbers "internal error" (51) for a
+// standard exception and "unprintable error" (21) for anything else.
+constexpr int kUnknownLine = 0;
+constexpr int kInternalError = 51;
+constexpr int kUnprintableError = 21;
+
+}  // namespace
+
+std::string commandtail(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    tail += ' ';
+    tail += argv[i];
+  }
+  return tail;
+}
+
+void sysopconsole(const std::string& text) {
+  platform::consoleout(text);
+  if (!platform::screenvisible()) {
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+  }
+}
+
+void errorhandler(int line, int code) {
+  sysopconsole("Error detected in line " + std::to_string(line) + ". Error Number " +
+               std::to_string(code) + "\r\n" + "Please advise the authors..\r\n");
+}
+
+int runprogram(int argc, char** argv, void (*body)(std::string_view tail)) {
+  try {
+    body(commandtail(argc, argv));
+  } catch (const programend&) {
+  } catch (const platform::fault& f) {
+    errorhandler(f.line, f.code);
+  } catch (const std::exception&) {
+    errorhandler(kUnknownLine, kInternalError);
+  } catch (...) {
+    errorhandler(kUnknownLine, kUnprintableError);
+  }
+  platform::screenstop();
+  return 0;
+}

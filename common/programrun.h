@@ -1,0 +1,25 @@
+// What every program shares from start to end: the command tail it reads,
+// the program-wide handler around its run, and where the sysop's messages
+// go. Every end, normal or not, gives exit status 0.
+#pragma once
+#include <string>
+#include <string_view>
+
+// Thrown to end the program normally (after a fatal error or the final exit);
+// the run catches it.
+struct programend {};
+
+// The arguments as one DOS command tail: each one after a blank.
+std::string commandtail(int argc, char** argv);
+
+// The console of the sysop, whatever the display switch says. When the
+// screen does not reach the sysop the text goes to standard error as well.
+void sysopconsole(const std::string& text);
+
+// Report an unexpected failure on the sysop's console (the two lines).
+void errorhandler(int line, int code);
+
+// Run body on the command tail: a programend ends it quietly, any other
+// failure reaches the error handler; then the screen stops. Returns the
+// exit status.
+int runprogram(int argc, char** argv, void (*body)(std::string_view tail));
