@@ -136,17 +136,7 @@ void readexitinfo(dorparmrecord& dp) {
   setfield(dp.lasttime, rawtext(p, exitfield::lasttime));
   setfield(dp.lastdate, rawtext(p, exitfield::lastdate));
 
-  if (attributes & kExitAnsi) {
-    dp.ansi = -1;
-    dp.tty = 0;
-    dp.avatar = 0;
-    setfield(dp.graphics, "  ANSI  ");
-  } else {
-    dp.ansi = 0;
-    dp.tty = -1;
-    dp.avatar = 0;
-    setfield(dp.graphics, "  TTY   ");
-  }
+  setterminalkind(dp, (attributes & kExitAnsi) != 0, false);
 
   dp.uploaded = geti16(p + exitfield::uploads);
   dp.downloaded = geti16(p + exitfield::downloads);
