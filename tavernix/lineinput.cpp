@@ -7,6 +7,7 @@
 #include "platform/wait.h"
 #include "tavernix/callerline.h"
 #include "tavernix/fatal.h"
+#include "tavernix/keypause.h"
 #include "tavernix/log.h"
 #include "tavernix/output.h"
 #include "tavernix/session.h"
@@ -34,19 +35,6 @@ bool full(const std::string& result, const std::string& input) {
   if (input.empty() || result.size() < kMaxLine) return false;
   const char c = input[0];
   return c != '\b' && c != '\r';
-}
-
-// A local key ends the pause early; it stays for the next pass.
-void reminderpause(std::string& heldkey) {
-  const double start = platform::clocktimer();
-  for (int pass = 0; pass < 20; ++pass) {  // bounded even if the clock stands still
-    heldkey = platform::keypoll();
-    if (!heldkey.empty()) return;
-    const double gone = platform::clocktimer() - start;
-    if (gone >= 1.0 || gone < 0) return;
-    const int ms = static_cast<int>((1.0 - gone) * 1000) + 1;
-    platform::waitevents(ms < kPassWaitMs ? ms : kPassWaitMs);
-  }
 }
 
 void normalisekey(std::string& key) {
@@ -161,7 +149,7 @@ std::string lineinput(int16_t masked) {
         const std::string wake = "Wakey Wakey! Wake Up!";
         modemsend(videopick(wake, wake, wake));
         modemsend("\a\a");
-        reminderpause(heldkey);
+        heldkey = pausekeepingkey();
         paused = true;
       }
       if (platform::clocktimer() - idlestart > dorparm.tavernix.timeout) idletimeout();

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "common/helpers.h"
 #include "platform/clock.h"
@@ -15,6 +13,7 @@
 #include "platform/wait.h"
 #include "tavernix/callerline.h"
 #include "tavernix/fatal.h"
+#include "tavernix/keypause.h"
 #include "tavernix/lineinput.h"
 #include "tavernix/output.h"
 #include "tavernix/session.h"
@@ -23,7 +22,6 @@
 namespace {
 
 constexpr int kPassWaitMs = 100;
-constexpr int kPausePasses = 15;
 constexpr char kEsc = 27;
 
 // The bytes renderline acts on; every other byte is copied in runs.
@@ -89,24 +87,6 @@ std::string datetext() {
   int month = digitpair(d, 0);
   if (month < 1 || month > 12) month = 1;
   return d.substr(3, 2) + " " + kMonths[month - 1] + " " + d.substr(6, 4);
-}
-
-// One second, ended early by a local key. Caller input that nobody reads yet
-// would wake the wait at once: sleep instead of spinning then.
-void pausesecond() {
-  const double start = platform::clocktimer();
-  // Bounded by passes as well, for a clock that stands still.
-  for (int pass = 0; pass < kPausePasses; ++pass) {
-    if (!platform::keypoll().empty()) return;
-    const double gone = platform::clocktimer() - start;
-    if (gone >= 1.0 || gone < 0) return;  // also when the clock passed midnight
-    int ms = static_cast<int>((1.0 - gone) * 1000) + 1;
-    if (ms > kPassWaitMs) ms = kPassWaitMs;
-    const double before = platform::clocktimer();
-    platform::waitevents(ms);
-    if (platform::clocktimer() - before < 0.001)
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  }
 }
 
 // Code 01h: the prompt until CR comes from the caller or the local keyboard.
@@ -215,7 +195,7 @@ std::size_t callerdata(renderstate& r) {
       r.both(fieldtrim(dorparm.firstname));
       break;
     case 0x07:
-      pausesecond();
+      pausedroppingkey();
       break;
     case 0x0C:
     case 'F':
@@ -530,7 +510,7 @@ void renderline(std::string_view line, int16_t& stopflag) {
         used = avatarcommand(r);
         break;
       case 0x17:
-        pausesecond();
+        pausedroppingkey();
         break;
       case 0x19:
         used = repeatcode(r);
