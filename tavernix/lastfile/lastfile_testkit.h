@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/fields.h"
+#include "common/programrun.h"  // the fatal ends throw programend
 #include "platform/clock.h"
 #include "platform/screen.h"
 #include "tavernix/clock_testkit.h"
