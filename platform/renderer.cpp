@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/screendiff.h"
 #include "platform/screenmodel.h"
 
 namespace platform {
@@ -32,9 +33,7 @@ struct rendererstate {
   bool owninput = false;  // opened /dev/tty ourselves
   bool keyboard = false;
   colourmode colours = colourmode::none;
-  std::array<cell, kScreenCols * kScreenMaxRows> drawn{};
-  bool drawnvalid = false;  // drawn matches the terminal
-  int drawnoffset = 0;      // first model row the view showed
+  drawnframe drawn;
   bool mouse = false;       // the terminal reports button presses
   // Read from ncurses, not yet taken: keys (code, funckey) and clicks.
   std::deque<std::pair<int, bool>> keys;
@@ -137,7 +136,7 @@ bool readkey(int& code, bool& funckey) {
     const int r = get_wch(&wch);
     if (r == ERR) return false;
     if (r == KEY_CODE_YES && wch == KEY_RESIZE) {
-      rs.drawnvalid = false;
+      rs.drawn.valid = false;
       rendererflush();
       continue;
     }
@@ -182,7 +181,7 @@ bool rendererstart() {
   set_escdelay(25);
   initcolours();
   applymouse();
-  rs.drawnvalid = false;
+  rs.drawn.valid = false;
   rendererflush();
   return true;
 }
@@ -205,21 +204,10 @@ void rendererflush() {
   if (rs.term == nullptr) return;
   framebuffer& f = frame();
   const int offset = viewoffset();
-  if (offset != rs.drawnoffset) rs.drawnvalid = false;
-  if (!rs.drawnvalid) erase();
-  const int cols = COLS < kScreenCols ? COLS : kScreenCols;
-  for (int row = offset; row < f.rows; ++row) {
-    const cell* const cells = rowcells(f, row);
-    for (int col = 0; col < cols; ++col) {
-      const size_t i = static_cast<size_t>(row) * kScreenCols + col;
-      const cell c = cells[col];
-      if (rs.drawnvalid && rs.drawn[i].ch == c.ch && rs.drawn[i].attr == c.attr) continue;
-      drawcell(row - offset, col, c);
-      rs.drawn[i] = c;
-    }
-  }
-  rs.drawnvalid = true;
-  rs.drawnoffset = offset;
+  if (!rs.drawn.valid || offset != rs.drawn.offset) erase();
+  for (const cellrun& run : framechanges(f, rs.drawn, offset, COLS))
+    for (size_t i = 0; i < run.cells.size(); ++i)
+      drawcell(run.row, run.col + static_cast<int>(i), run.cells[i]);
   const int crow = f.row - offset;
   if (f.shape != cursorshape::hidden && crow >= 0 && crow < LINES && f.col < COLS) {
     // Terminals without a very visible cursor keep the normal one.
