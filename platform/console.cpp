@@ -13,28 +13,10 @@ namespace platform {
 
 namespace {
 
-constexpr int kMaxParams = 16;
 constexpr int kMaxParamValue = 9999;  // larger values mean "as far as it goes"
-
-enum class parsestate { text, escape, sequence };
 
 // ANSI colour number -> PC colour number (red and blue swap places).
 constexpr std::array<uint8_t, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
-
-struct consolestate {
-  parsestate state = parsestate::text;
-  std::array<int, kMaxParams> params{};
-  int nparams = 0;           // parameters started so far
-  bool privatemode = false;  // "?" or "=" after ESC [ (mode sets)
-  bool intermediate = false;
-  // Graphic rendition, and the attribute currentattr() makes of it.
-  uint8_t fg = 7, bg = 0;
-  bool bold = false, blink = false, reverse = false, concealed = false;
-  uint8_t attr = 0x07;
-  int savedrow = 0, savedcol = 0;
-};
-
-consolestate con;
 
 // The bytes the console acts on; every other byte is a glyph.
 constexpr std::array<bool, 256> controltable() {
@@ -44,14 +26,14 @@ constexpr std::array<bool, 256> controltable() {
 }
 constexpr std::array<bool, 256> kControl = controltable();
 
-uint8_t currentattr() {
+uint8_t currentattr(const consolestate& con) {
   uint8_t fg = con.fg, bg = con.bg;
   if (con.reverse) std::swap(fg, bg);
   if (con.concealed) fg = bg;
   return static_cast<uint8_t>((con.blink ? 0x80 : 0) | (bg << 4) | (con.bold ? 0x08 : 0) | fg);
 }
 
-void linefeed(framebuffer& f) {
+void linefeed(framebuffer& f, const consolestate& con) {
   if (f.row < f.rows - 1)
     ++f.row;
   else
@@ -59,10 +41,10 @@ void linefeed(framebuffer& f) {
 }
 
 // After the last column the cursor wraps at once, as the BIOS teletype did.
-void wrapifend(framebuffer& f) {
+void wrapifend(framebuffer& f, const consolestate& con) {
   if (f.col >= kScreenCols) {
     f.col = 0;
-    linefeed(f);
+    linefeed(f, con);
   }
 }
 
@@ -94,7 +76,7 @@ inline void put8(cell* cells, uint64_t w, uint8_t attr) {
 
 // Glyphs from p on, up to the first control byte or the end of the cursor's
 // row; returns where it stopped.
-const char* putglyphs(framebuffer& f, const char* p, const char* end) {
+const char* putglyphs(framebuffer& f, consolestate& con, const char* p, const char* end) {
   const int col = f.col;
   const int room = static_cast<int>(std::min<std::ptrdiff_t>(end - p, kScreenCols - col));
   cell* const cells = rowcells(f, f.row) + col;
@@ -125,25 +107,25 @@ const char* putglyphs(framebuffer& f, const char* p, const char* end) {
     cells[n] = cell{ch, attr};
   }
   f.col = col + n;
-  wrapifend(f);
+  wrapifend(f, con);
   return p + n;
 }
 
 // Blanks to the next multiple of 8; 80 is one, so the row's end is too.
-void tabulate(framebuffer& f) {
+void tabulate(framebuffer& f, consolestate& con) {
   const int upto = (f.col / 8 + 1) * 8;
   fillcells(rowcells(f, f.row) + f.col, upto - f.col, cell{' ', con.attr});
   f.col = upto;
-  wrapifend(f);
+  wrapifend(f, con);
 }
 
-void controlbyte(framebuffer& f, uint8_t ch) {
+void controlbyte(framebuffer& f, consolestate& con, uint8_t ch) {
   switch (ch) {
     case '\r':
       f.col = 0;
       break;
     case '\n':
-      linefeed(f);
+      linefeed(f, con);
       break;
     case '\b':
       if (f.col > 0) --f.col;
@@ -152,7 +134,7 @@ void controlbyte(framebuffer& f, uint8_t ch) {
       f.beep = true;
       break;
     case '\t':
-      tabulate(f);
+      tabulate(f, con);
       break;
     case 0x1B:
       con.state = parsestate::escape;
@@ -163,22 +145,22 @@ void controlbyte(framebuffer& f, uint8_t ch) {
 }
 
 // One byte of text outside the glyph runs.
-void textbyte(framebuffer& f, uint8_t ch) {
+void textbyte(framebuffer& f, consolestate& con, uint8_t ch) {
   if (kControl[ch]) {
-    controlbyte(f, ch);
+    controlbyte(f, con, ch);
   } else {
     rowcells(f, f.row)[f.col] = cell{ch, con.attr};
     ++f.col;
-    wrapifend(f);
+    wrapifend(f, con);
   }
 }
 
-int param(int i, int dflt) {
+int param(const consolestate& con, int i, int dflt) {
   if (i >= con.nparams || con.params[i] == 0) return dflt;
   return con.params[i];
 }
 
-void selectgraphics() {
+void selectgraphics(consolestate& con) {
   const int n = std::max(con.nparams, 1);
   for (int i = 0; i < n; ++i) {
     const int p = i < con.nparams ? con.params[i] : 0;
@@ -200,28 +182,28 @@ void selectgraphics() {
       con.bg = kAnsiToPc[p - 40];
     }
   }
-  con.attr = currentattr();
+  con.attr = currentattr(con);
 }
 
-void dispatch(framebuffer& f, uint8_t final) {
+void dispatch(framebuffer& f, consolestate& con, uint8_t final) {
   if (con.privatemode || con.intermediate) return;  // modes and the like: nothing to show
   switch (final) {
     case 'A':
-      f.row = std::max(f.row - param(0, 1), 0);
+      f.row = std::max(f.row - param(con, 0, 1), 0);
       break;
     case 'B':
-      f.row = std::min(f.row + param(0, 1), f.rows - 1);
+      f.row = std::min(f.row + param(con, 0, 1), f.rows - 1);
       break;
     case 'C':
-      f.col = std::min(f.col + param(0, 1), kScreenCols - 1);
+      f.col = std::min(f.col + param(con, 0, 1), kScreenCols - 1);
       break;
     case 'D':
-      f.col = std::max(f.col - param(0, 1), 0);
+      f.col = std::max(f.col - param(con, 0, 1), 0);
       break;
     case 'H':
     case 'f':
-      f.row = std::min(param(0, 1), f.rows) - 1;
-      f.col = std::min(param(1, 1), kScreenCols) - 1;
+      f.row = std::min(param(con, 0, 1), f.rows) - 1;
+      f.col = std::min(param(con, 1, 1), kScreenCols) - 1;
       break;
     case 'J':
       if (con.nparams > 0 && con.params[0] == 2) {
@@ -234,7 +216,7 @@ void dispatch(framebuffer& f, uint8_t final) {
       fillrow(f.row, f.col, kScreenCols - 1, cell{' ', con.attr});
       break;
     case 'm':
-      selectgraphics();
+      selectgraphics(con);
       break;
     case 's':
       con.savedrow = f.row;
@@ -249,7 +231,7 @@ void dispatch(framebuffer& f, uint8_t final) {
   }
 }
 
-void startsequence() {
+void startsequence(consolestate& con) {
   con.state = parsestate::sequence;
   con.params.fill(0);
   con.nparams = 0;
@@ -258,7 +240,7 @@ void startsequence() {
 }
 
 // One byte of ESC [ ... : parameters, then the final byte.
-void sequencebyte(framebuffer& f, uint8_t ch) {
+void sequencebyte(framebuffer& f, consolestate& con, uint8_t ch) {
   if (ch >= '0' && ch <= '9') {
     if (con.nparams == 0) con.nparams = 1;
     int& p = con.params[con.nparams - 1];
@@ -272,18 +254,18 @@ void sequencebyte(framebuffer& f, uint8_t ch) {
     con.intermediate = true;
   } else if (ch >= 0x40 && ch <= 0x7E) {
     con.state = parsestate::text;
-    dispatch(f, ch);
+    dispatch(f, con, ch);
   } else {
     // Not part of any sequence: drop the sequence, keep the byte.
     con.state = parsestate::text;
-    textbyte(f, ch);
+    textbyte(f, con, ch);
   }
 }
 
 // The bytes of ESC [ ... from p on, up to the end of the sequence or of the
 // text; returns where it stopped. The parameters are gathered here, every
 // other byte goes to sequencebyte().
-const char* sequencebytes(framebuffer& f, const char* p, const char* end) {
+const char* sequencebytes(framebuffer& f, consolestate& con, const char* p, const char* end) {
   int n = con.nparams;
   int value = n > 0 ? con.params[n - 1] : 0;
   for (; p < end; ++p) {
@@ -304,36 +286,36 @@ const char* sequencebytes(framebuffer& f, const char* p, const char* end) {
   con.nparams = n;
   if (n > 0) con.params[n - 1] = value;
   if (p == end) return p;
-  sequencebyte(f, static_cast<uint8_t>(*p));
+  sequencebyte(f, con, static_cast<uint8_t>(*p));
   return p + 1;
 }
 
 }  // namespace
 
-void consolereset() { con = consolestate{}; }
-
 void consoleout(std::string_view bytes) {
-  framebuffer& f = frame();
+  screenstate& screen = thescreen();
+  framebuffer& f = screen.frame;
+  consolestate& con = screen.console;
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {
     if (con.state == parsestate::sequence) {
-      p = sequencebytes(f, p, end);
+      p = sequencebytes(f, con, p, end);
       continue;
     }
     const auto ch = static_cast<uint8_t>(*p);
     if (con.state == parsestate::escape) {
       if (ch == '[') {
-        startsequence();
+        startsequence(con);
       } else {
         con.state = parsestate::text;
-        textbyte(f, ch);
+        textbyte(f, con, ch);
       }
     } else if (!kControl[ch]) {
-      p = putglyphs(f, p, end);
+      p = putglyphs(f, con, p, end);
       continue;
     } else {
-      controlbyte(f, ch);
+      controlbyte(f, con, ch);
     }
     ++p;
   }

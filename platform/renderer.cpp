@@ -27,23 +27,23 @@ constexpr std::array<short, 8> kPcToCurses = {COLOR_BLACK,  COLOR_BLUE, COLOR_GR
 
 enum class colourmode { none, eight, sixteen };
 
-struct rendererstate {
-  SCREEN* term = nullptr;
+}  // namespace
+
+// What runs while ncurses draws.
+struct terminalsession {
+  SCREEN* screen = nullptr;
   FILE* input = nullptr;  // the keyboard's stream
   bool owninput = false;  // opened /dev/tty ourselves
   bool keyboard = false;
   colourmode colours = colourmode::none;
-  drawnframe drawn;
-  bool mouse = false;       // the terminal reports button presses
-  // Read from ncurses, not yet taken: keys (code, funckey) and clicks.
-  std::deque<std::pair<int, bool>> keys;
-  std::deque<mouseclick> clicks;
+  bool mouse = false;  // the terminal reports button presses
 };
 
-rendererstate rs;
-bool mousewanted = false;  // mouseenable(), also before the start
+namespace {
 
 constexpr mmask_t kMouseButtons = BUTTON1_PRESSED | BUTTON3_PRESSED;
+
+rendererstate& renderer() { return thescreen().renderer; }
 
 // ncurses needs a UTF-8 character type to show the PC glyphs.
 void chooselocale() {
@@ -51,18 +51,18 @@ void chooselocale() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-void initcolours() {
-  rs.colours = colourmode::none;
+void initcolours(terminalsession& t) {
+  t.colours = colourmode::none;
   if (!has_colors() || start_color() == ERR) return;
   if (COLORS >= 16 && COLOR_PAIRS >= 1 + 16 * 8) {
-    rs.colours = colourmode::sixteen;
+    t.colours = colourmode::sixteen;
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < 16; ++fg)
         init_pair(static_cast<short>(1 + bg * 16 + fg),
                   static_cast<short>(kPcToCurses[fg & 7] + (fg & 8)), kPcToCurses[bg]);
   } else if (COLOR_PAIRS >= 8 * 8) {
     // Pair 0 serves black on black (pairs 1..63 the rest).
-    rs.colours = colourmode::eight;
+    t.colours = colourmode::eight;
     assume_default_colors(COLOR_BLACK, COLOR_BLACK);
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < 8; ++fg)
@@ -72,11 +72,11 @@ void initcolours() {
 }
 
 // A PC attribute as curses attributes and colour pair.
-void attrtocurses(uint8_t attr, attr_t& a, short& pair) {
+void attrtocurses(colourmode colours, uint8_t attr, attr_t& a, short& pair) {
   const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
   a = (attr & 0x80) ? A_BLINK : A_NORMAL;
   pair = 0;
-  switch (rs.colours) {
+  switch (colours) {
     case colourmode::sixteen:
       pair = static_cast<short>(1 + bg * 16 + fg);
       break;
@@ -98,26 +98,26 @@ int viewoffset() {
   return LINES < rows ? rows - LINES : 0;
 }
 
-void drawcell(int termrow, int col, cell c) {
+void drawcell(colourmode colours, int termrow, int col, cell c) {
   wchar_t text[2] = {static_cast<wchar_t>(cp437unicode(c.ch)), L'\0'};
   attr_t a = A_NORMAL;
   short pair = 0;
-  attrtocurses(c.attr, a, pair);
+  attrtocurses(colours, c.attr, a, pair);
   cchar_t cc;
   setcchar(&cc, text, a, pair, nullptr);
   mvadd_wch(termrow, col, &cc);
 }
 
-void applymouse() {
-  if (rs.term == nullptr || !rs.keyboard) return;
+void applymouse(rendererstate& rs) {
+  if (rs.term == nullptr || !rs.term->keyboard) return;
   mouseinterval(0);  // presses at once, no waiting to see a click
-  rs.mouse = mousemask(mousewanted ? kMouseButtons : 0, nullptr) != 0 && has_mouse();
+  rs.term->mouse = mousemask(rs.mousewanted ? kMouseButtons : 0, nullptr) != 0 && has_mouse();
 }
 
 // A mouse event from ncurses to the click queue, in screen cells.
-void queueclick() {
+void queueclick(rendererstate& rs) {
   MEVENT ev{};
-  if (getmouse(&ev) != OK || !rs.mouse) return;
+  if (getmouse(&ev) != OK || !rs.term->mouse) return;
   mouseclick click;
   click.row = ev.y + viewoffset() + 1;
   click.col = ev.x + 1;
@@ -130,7 +130,7 @@ void queueclick() {
 
 // Next key from the terminal; a resize is handled and a mouse event queued
 // on the way.
-bool readkey(int& code, bool& funckey) {
+bool readkey(rendererstate& rs, int& code, bool& funckey) {
   for (;;) {
     wint_t wch = 0;
     const int r = get_wch(&wch);
@@ -141,7 +141,7 @@ bool readkey(int& code, bool& funckey) {
       continue;
     }
     if (r == KEY_CODE_YES && wch == KEY_MOUSE) {
-      queueclick();
+      queueclick(rs);
       continue;
     }
     code = static_cast<int>(wch);
@@ -153,61 +153,66 @@ bool readkey(int& code, bool& funckey) {
 }  // namespace
 
 bool rendererstart() {
+  rendererstate& rs = renderer();
   if (rs.term != nullptr) return true;
   chooselocale();
-  rs.input = stdin;
-  rs.owninput = false;
-  rs.keyboard = isatty(STDIN_FILENO) != 0;
-  if (!rs.keyboard) {
+  terminalsession t;
+  t.input = stdin;
+  t.keyboard = isatty(STDIN_FILENO) != 0;
+  if (!t.keyboard) {
     // Input redirected: the keyboard is still the controlling terminal.
     if (FILE* tty = std::fopen("/dev/tty", "r")) {
-      rs.input = tty;
-      rs.owninput = true;
-      rs.keyboard = true;
+      t.input = tty;
+      t.owninput = true;
+      t.keyboard = true;
     }
   }
-  rs.term = newterm(nullptr, stdout, rs.input);
-  if (rs.term == nullptr) {
-    if (rs.owninput) std::fclose(rs.input);
-    rs = rendererstate{};
+  t.screen = newterm(nullptr, stdout, t.input);
+  if (t.screen == nullptr) {
+    if (t.owninput) std::fclose(t.input);
     return false;
   }
-  set_term(rs.term);
+  set_term(t.screen);
   raw();
   noecho();
   nonl();
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   set_escdelay(25);
-  initcolours();
-  applymouse();
+  initcolours(t);
+  rs.term = new terminalsession(t);
+  applymouse(rs);
   rs.drawn.valid = false;
   rendererflush();
   return true;
 }
 
 void rendererstop() {
+  rendererstate& rs = renderer();
   if (rs.term == nullptr) return;
-  if (rs.mouse) mousemask(0, nullptr);
+  if (rs.term->mouse) mousemask(0, nullptr);
   curs_set(1);
   endwin();
-  delscreen(rs.term);
-  if (rs.owninput) std::fclose(rs.input);
-  rs = rendererstate{};
+  delscreen(rs.term->screen);
+  if (rs.term->owninput) std::fclose(rs.term->input);
+  delete rs.term;
+  // The mouse wish stays for a later start.
+  rs = rendererstate{nullptr, drawnframe{}, rs.mousewanted, {}, {}};
 }
 
-bool rendererrunning() { return rs.term != nullptr; }
+bool rendererrunning() { return renderer().term != nullptr; }
 
 bool renderercolours() { return rs.colours != colourmode::none; }
 
 void rendererflush() {
+  rendererstate& rs = renderer();
   if (rs.term == nullptr) return;
   framebuffer& f = frame();
   const int offset = viewoffset();
   if (!rs.drawn.valid || offset != rs.drawn.offset) erase();
   for (const cellrun& run : framechanges(f, rs.drawn, offset, COLS))
     for (size_t i = 0; i < run.cells.size(); ++i)
-      drawcell(run.row, run.col + static_cast<int>(i), run.cells[i]);
+      drawcell(rs.term->colours, run.row, run.col + static_cast<int>(i), run.cells[i]);
   const int crow = f.row - offset;
   if (f.shape != cursorshape::hidden && crow >= 0 && crow < LINES && f.col < COLS) {
     // Terminals without a very visible cursor keep the normal one.
@@ -224,21 +229,24 @@ void rendererflush() {
 }
 
 bool rendererkey(int& code, bool& funckey) {
-  if (rs.term == nullptr || !rs.keyboard) return false;
+  rendererstate& rs = renderer();
+  if (rs.term == nullptr || !rs.term->keyboard) return false;
   if (!rs.keys.empty()) {
     std::tie(code, funckey) = rs.keys.front();
     rs.keys.pop_front();
     return true;
   }
-  return readkey(code, funckey);
+  return readkey(rs, code, funckey);
 }
 
 void rendererunget(int code, bool funckey) {
+  rendererstate& rs = renderer();
   if (rs.term == nullptr) return;
   rs.keys.emplace_front(code, funckey);
 }
 
 void rendererdiscard() {
+  rendererstate& rs = renderer();
   if (rs.term == nullptr) return;
   flushinp();
   int code = 0;
@@ -249,37 +257,37 @@ void rendererdiscard() {
 }
 
 void renderermouse(bool on) {
-  mousewanted = on;
-  applymouse();
+  rendererstate& rs = renderer();
+  rs.mousewanted = on;
+  applymouse(rs);
 }
 
-bool renderermouseavailable() { return mousewanted && rs.mouse; }
+bool renderermouseavailable() {
+  const rendererstate& rs = renderer();
+  return rs.mousewanted && rs.term != nullptr && rs.term->mouse;
+}
 
 bool rendererclick(mouseclick& click) {
-  if (rs.term == nullptr || !rs.keyboard) return false;
+  rendererstate& rs = renderer();
+  if (rs.term == nullptr || !rs.term->keyboard) return false;
   int code = 0;
   bool funckey = false;
-  while (rs.clicks.empty() && readkey(code, funckey)) rs.keys.emplace_back(code, funckey);
+  while (rs.clicks.empty() && readkey(rs, code, funckey)) rs.keys.emplace_back(code, funckey);
   if (rs.clicks.empty()) return false;
   click = rs.clicks.front();
   rs.clicks.pop_front();
   return true;
 }
 
-bool rendererqueued() { return !rs.keys.empty() || !rs.clicks.empty(); }
-
-int rendererinputfd() {
-  if (rs.term == nullptr || !rs.keyboard) return -1;
-  return fileno(rs.input);
+bool rendererqueued() {
+  const rendererstate& rs = renderer();
+  return !rs.keys.empty() || !rs.clicks.empty();
 }
 
-namespace {
-
-// An end that skips screenstop() still gives the terminal back.
-struct rendererguard {
-  ~rendererguard() { rendererstop(); }
-} guard;
-
-}  // namespace
+int rendererinputfd() {
+  const rendererstate& rs = renderer();
+  if (rs.term == nullptr || !rs.term->keyboard) return -1;
+  return fileno(rs.term->input);
+}
 
 }  // namespace platform

@@ -13,9 +13,13 @@ namespace platform {
 
 namespace {
 
-framebuffer thescreen;
-bool started = false;  // screenstart() was called
-bool stopped = false;  // screenstop() did its work
+screenstate instance;
+
+// An end that skips screenstop() still gives the terminal back. Defined after
+// the state it uses, so it runs before that is destroyed.
+struct rendererguard {
+  ~rendererguard() { rendererstop(); }
+} guard;
 
 // Rows of the terminal on standard output, 0 without one.
 int terminalrows() {
@@ -25,7 +29,7 @@ int terminalrows() {
   return ws.ws_row;
 }
 
-void setrows(int rows) { thescreen.rows = std::clamp(rows, kScreenMinRows, kScreenMaxRows); }
+void setrows(int rows) { instance.frame.rows = std::clamp(rows, kScreenMinRows, kScreenMaxRows); }
 
 // The part of r on the screen, from 0; false when nothing is left.
 bool cliprect(const screenrect& r, int& top, int& left, int& bottom, int& right) {
@@ -44,10 +48,12 @@ void writeout(const std::string& text) {
 
 }  // namespace
 
-framebuffer& frame() {
-  if (thescreen.rows == 0) setrows(terminalrows());
-  return thescreen;
+screenstate& thescreen() {
+  if (instance.frame.rows == 0) setrows(terminalrows());
+  return instance;
 }
+
+framebuffer& frame() { return thescreen().frame; }
 
 cell& cellat(int row, int col) { return rowcells(frame(), row)[col]; }
 
@@ -79,15 +85,14 @@ std::string screentranscript(int upto, bool cursorend) {
 }
 
 void screenstart(bool callerownsstdio) {
-  frame();
-  started = true;
+  thescreen().started = true;
   if (callerownsstdio || rendererrunning() || !isatty(STDOUT_FILENO)) return;
   rendererstart();
 }
 
 void screenstop() {
-  if (stopped) return;
-  stopped = true;
+  if (instance.stopped) return;
+  instance.stopped = true;
   if (rendererrunning()) {
     rendererflush();
     rendererstop();
@@ -97,7 +102,7 @@ void screenstop() {
            screenrowtext(last).find_first_not_of(std::string(" \0", 2)) == std::string::npos)
       --last;
     writeout(screentranscript(last, false));
-  } else if (!started && isatty(STDOUT_FILENO)) {
+  } else if (!instance.started && isatty(STDOUT_FILENO)) {
     // Ended before it knew where the caller is: the sysop ran it by hand.
     if (frame().row > 0 || frame().col > 0) writeout(screentranscript(frame().row + 1, true));
   }
@@ -105,7 +110,7 @@ void screenstop() {
 
 bool screenheadless() { return !rendererrunning(); }
 
-bool screenvisible() { return rendererrunning() || (!started && isatty(STDOUT_FILENO)); }
+bool screenvisible() { return rendererrunning() || (!instance.started && isatty(STDOUT_FILENO)); }
 
 int screenrows() { return frame().rows; }
 int screencols() { return kScreenCols; }
@@ -206,11 +211,9 @@ void screenflush() {
 
 void screenreset(int rows) {
   rendererstop();
-  started = stopped = false;
-  thescreen = framebuffer{};
+  instance = screenstate{};
   if (rows != 0) setrows(rows);
   screenclear();
-  consolereset();
 }
 
 }  // namespace platform

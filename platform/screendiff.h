@@ -1,7 +1,6 @@
 // What the renderer must draw: the cells that changed between the frame drawn
 // last and the frame now, as runs along the rows. Pure, so a test can call it.
 #pragma once
-#include <array>
 #include <vector>
 
 #include "platform/screenmodel.h"
@@ -12,13 +11,6 @@ namespace platform {
 struct cellrun {
   int row = 0, col = 0;
   std::vector<cell> cells;
-};
-
-// The frame as it was drawn on the terminal.
-struct drawnframe {
-  std::array<cell, kScreenCols * kScreenMaxRows> cells{};  // by frame row
-  bool valid = false;                                      // matches the terminal
-  int offset = 0;                                          // first frame row the view showed
 };
 
 // The changes of frame rows offset and on (view row = frame row - offset),

@@ -1,9 +1,12 @@
-// Inside the screen: the frame buffer shared by the cells (screen.cpp), the
-// console interpreter (console.cpp) and the renderer (renderer.cpp).
+// Inside the screen: the one screen state shared by the cells (screen.cpp),
+// the console interpreter (console.cpp) and the renderer (renderer.cpp), all
+// reached through thescreen().
 #pragma once
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <utility>
 
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -48,16 +51,56 @@ inline void fillcells(cell* cells, int n, cell c) {
   for (; i < n; ++i) cells[i] = c;
 }
 
-// The one frame buffer, its rows fixed on first use.
-framebuffer& frame();
+// The console's escape-sequence parser and graphic rendition.
+constexpr int kMaxParams = 16;
+enum class parsestate { text, escape, sequence };
+struct consolestate {
+  parsestate state = parsestate::text;
+  std::array<int, kMaxParams> params{};
+  int nparams = 0;           // parameters started so far
+  bool privatemode = false;  // "?" or "=" after ESC [ (mode sets)
+  bool intermediate = false;
+  // Graphic rendition, and the attribute made of it.
+  uint8_t fg = 7, bg = 0;
+  bool bold = false, blink = false, reverse = false, concealed = false;
+  uint8_t attr = 0x07;
+  int savedrow = 0, savedcol = 0;
+};
+
+// The frame as the renderer drew it on the terminal.
+struct drawnframe {
+  std::array<cell, kScreenCols * kScreenMaxRows> cells{};  // by frame row
+  bool valid = false;                                      // matches the terminal
+  int offset = 0;                                          // first frame row the view showed
+};
+
+struct terminalsession;  // ncurses while it runs (renderer.cpp)
+
+struct rendererstate {
+  terminalsession* term = nullptr;  // null: headless
+  drawnframe drawn;
+  bool mousewanted = false;  // mouseenable(), kept while headless
+  // Read from the terminal, not yet taken: keys (code, funckey) and clicks.
+  std::deque<std::pair<int, bool>> keys;
+  std::deque<mouseclick> clicks;
+};
+
+struct screenstate {
+  framebuffer frame;
+  consolestate console;
+  rendererstate renderer;
+  bool started = false;  // screenstart() was called
+  bool stopped = false;  // screenstop() did its work
+};
+
+// The one screen, its rows fixed on first use.
+screenstate& thescreen();
+framebuffer& frame();            // thescreen().frame
 cell& cellat(int row, int col);  // from 0, in range
 // Fill columns col0..col1 of a row (from 0, inclusive) with the cell.
 void fillrow(int row, int col0, int col1, cell c);
 // Move every row up by one; the new bottom row is blank in attr.
 void scrollup(uint8_t attr);
-
-// Console parser back to its start state.
-void consolereset();
 
 // The ncurses renderer (renderer.cpp).
 bool rendererstart();  // false when the terminal cannot be used
