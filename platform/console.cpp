@@ -2,9 +2,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/screen.h"
 #include "platform/screenmodel.h"
@@ -81,20 +78,9 @@ const char* putglyphs(framebuffer& f, consolestate& con, const char* p, const ch
   const int room = static_cast<int>(std::min<std::ptrdiff_t>(end - p, kScreenCols - col));
   cell* const cells = rowcells(f, f.row) + col;
   const uint8_t attr = con.attr;
-  // Whole blocks while none of their bytes can be a control byte (all of
-  // those are below 1Ch); then byte by byte.
+  // Eight at a time while none of them can be a control byte (all of those
+  // are below 1Ch); then byte by byte. A wider block gains nothing here.
   int n = 0;
-#if defined(__SSE2__)
-  const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
-  const __m128i highestcontrol = _mm_set1_epi8(0x1B);
-  for (; n + 16 <= room; n += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, highestcontrol), v)) != 0) break;
-    // Byte and attribute in turn: the cells' own layout.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + n), _mm_unpacklo_epi8(v, attrs));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + n + 8), _mm_unpackhi_epi8(v, attrs));
-  }
-#endif
   for (; n + 8 <= room; n += 8) {
     uint64_t w;
     std::memcpy(&w, p + n, sizeof w);
@@ -138,8 +124,6 @@ void controlbyte(framebuffer& f, consolestate& con, uint8_t ch) {
       break;
     case 0x1B:
       con.state = parsestate::escape;
-      break;
-    default:
       break;
   }
 }
@@ -239,16 +223,10 @@ void startsequence(consolestate& con) {
   con.intermediate = false;
 }
 
-// One byte of ESC [ ... : parameters, then the final byte.
+// The byte after the parameters of ESC [ ...: a mode mark, an
+// intermediate or the final byte.
 void sequencebyte(framebuffer& f, consolestate& con, uint8_t ch) {
-  if (ch >= '0' && ch <= '9') {
-    if (con.nparams == 0) con.nparams = 1;
-    int& p = con.params[con.nparams - 1];
-    p = std::min(p * 10 + (ch - '0'), kMaxParamValue);
-  } else if (ch == ';') {
-    if (con.nparams == 0) con.nparams = 1;
-    if (con.nparams < kMaxParams) ++con.nparams;  // further ones fold into the last
-  } else if ((ch == '?' || ch == '=' || ch == '<' || ch == '>') && con.nparams == 0) {
+  if ((ch == '?' || ch == '=' || ch == '<' || ch == '>') && con.nparams == 0) {
     con.privatemode = true;
   } else if (ch >= 0x20 && ch <= 0x2F) {
     con.intermediate = true;

@@ -280,6 +280,35 @@ TEST_F(ConsoleTest, MoreRowsMoveTheBottom) {
   EXPECT_EQ(screencols(), 80);
 }
 
+// Text goes in eight bytes at a time where it can: a control byte anywhere
+// in a block, and the glyphs just above the control bytes, must come out as
+// if each byte were written alone.
+TEST_F(ConsoleTest, BlocksOfTextActLikeSingleBytes) {
+  const std::string glyphs =
+      std::string("\x1c\x1d\x1e\x1f\x7f\x80\xff ", 8) + "abcdefghijklmnopqrstuvwxyz";
+  for (const char control : {'\r', '\n', '\b', '\a', '\t', '\x1b'}) {
+    for (size_t at = 0; at <= 24; ++at) {
+      std::string text = glyphs.substr(0, at) + control + "[1;44m" + glyphs;
+      text = text + text + text;  // wraps past column 80
+      screenreset(25);
+      cursorset(0, static_cast<int>(at % 8));
+      consoleout(text);
+      std::string whole;
+      for (int r = 1; r <= 3; ++r) whole += row(r);
+      const std::pair<int, int> wholecursor = cursor();
+      const cell colour = screencell(2, 1);
+      screenreset(25);
+      cursorset(0, static_cast<int>(at % 8));
+      for (const char ch : text) consoleout(std::string(1, ch));
+      std::string single;
+      for (int r = 1; r <= 3; ++r) single += row(r);
+      EXPECT_EQ(whole, single) << int(control) << " at " << at;
+      EXPECT_EQ(wholecursor, cursor()) << int(control) << " at " << at;
+      EXPECT_EQ(colour.attr, screencell(2, 1).attr) << int(control) << " at " << at;
+    }
+  }
+}
+
 TEST_F(ConsoleTest, HeadlessBeforeStartAndWithCallerOnStdio) {
   EXPECT_TRUE(screenheadless());
   screenstart(true);
