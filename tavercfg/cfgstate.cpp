@@ -1,0 +1,3 @@
+#include "tavercfg/cfgstate.h"
+
+cfgstaterecord cfgstate;

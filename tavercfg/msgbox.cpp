@@ -1,0 +1,79 @@
+#include "tavercfg/msgbox.h"
+
+#include <algorithm>
+
+#include "platform/screen.h"
+#include "tavercfg/screenops.h"
+
+namespace {
+
+constexpr int kMaxLines = 23;
+constexpr int kLowestBottom = 49;
+
+struct boxstate {
+  bool showing = false;
+  platform::savedcells under;
+} box;
+
+}  // namespace
+
+std::vector<std::string> msgboxlines(std::string_view text, int width) {
+  std::vector<std::string> lines;
+  if (width < 1) width = 1;
+  const std::size_t len = text.size();
+  const std::size_t w = static_cast<std::size_t>(width);
+  std::size_t start = 0;
+  while (lines.size() < kMaxLines) {
+    while (start < len && text[start] == ' ') ++start;
+    std::size_t end = start + w;
+    while (end > start && end < len && text[end] != ' ') --end;
+    std::size_t next = end + 1;
+    if (end == start && start < len) {  // one word wider than the box
+      end = start + w;
+      next = end;
+    }
+    lines.emplace_back(
+        text.substr(std::min(start, len), std::min(end, len) - std::min(start, len)));
+    if (next >= len) break;
+    start = next;
+  }
+  return lines;
+}
+
+void msgbox(std::string_view text, int width, const screencfgrecord& cfg) {
+  if (text.empty()) {
+    if (!box.showing) return;
+    platform::screenrestore(box.under);
+    box = boxstate{};
+    return;
+  }
+  const std::vector<std::string> lines = msgboxlines(text, width);
+  const int rows = platform::screenrows();
+  int top = 0, col = 0;
+  cursornow(top, col);
+  const int n = static_cast<int>(lines.size());
+  const int bottom = std::min({top + n + 1, kLowestBottom, rows - 1});
+  platform::screenrect saved;
+  saved.top = top;
+  saved.left = 1;
+  saved.bottom = std::min(bottom + 1, rows);
+  saved.right = platform::screencols();
+  box.under = platform::screensave(saved);
+  box.showing = true;
+
+  const int left = 40 - (width + 4) / 2;
+  printat(edgeline(kFrameTopLeft, kFrameHorizontal, width + 2, kFrameTopRight), top, left,
+          cfg.frameattr);
+  for (int i = 0; i < n && top + 1 + i < bottom; ++i) {
+    const int row = top + 1 + i;
+    printat(edgeline(kFrameVertical, ' ', width + 2, kFrameVertical), row, left, cfg.frameattr);
+    printat(lines[static_cast<std::size_t>(i)], row, left + 2, cfg.textattr);
+  }
+  printat(edgeline(kFrameBottomLeft, kFrameHorizontal, width + 2, kFrameBottomRight), bottom, left,
+          cfg.frameattr);
+  paintrect(top + 1, left + width + 4, bottom, left + width + 5, kShadowAttr);
+  if (bottom + 1 <= rows)
+    paintrect(bottom + 1, left + 2, bottom + 1, left + width + 5, kShadowAttr);
+}
+
+bool msgboxshowing() { return box.showing; }

@@ -1,0 +1,19 @@
+// A framed, word-wrapped message centred across the screen, one at a time.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tavercfg/cfgstate.h"
+
+// Show the text in a box width characters wide whose top frame is on the
+// cursor's row; an empty text removes the box showing (if any). A box shown
+// while another shows takes over its place: removing it puts back the rows
+// as they were just before it, the earlier box in them.
+void msgbox(std::string_view text, int width, const screencfgrecord& cfg);
+// True while a box shows.
+bool msgboxshowing();
+
+// The text's lines at this width: split at blanks, leading blanks skipped,
+// at most 23 lines; a word longer than the width is cut.
+std::vector<std::string> msgboxlines(std::string_view text, int width);
