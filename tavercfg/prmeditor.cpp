@@ -94,11 +94,21 @@ int edittext(int f, std::string& text, bool numberonly) {
   return key;
 }
 
+// A field's text for editing: bytes never assigned (NUL) show as blanks and
+// are stored back as blanks.
+template <std::size_t N>
+std::string edittextof(const textfield<N>& field) {
+  std::string text = fieldtext(field);
+  for (char& c : text)
+    if (c == '\0') c = ' ';
+  return text;
+}
+
 // A text field: stored back after every exit key, Esc included.
 template <std::size_t N>
 int textentry(int f, textfield<N>& field, const char* prompt) {
   showhelp(prompt, kHelpBoth);
-  std::string text = fieldtext(field);
+  std::string text = edittextof(field);
   const int key = edittext(f, text, false);
   setfield(field, text);
   return navigate(f, key);
@@ -150,7 +160,8 @@ int numberedit(int f, int32_t& stored, const numberfield& nf, const std::string&
       return navigate(f, key);
     }
     double value = 0;
-    if (readnumber(text, value) && value >= low && value <= high) {
+    if (readnumber(text, value) && value >= static_cast<double>(low) &&
+        value <= static_cast<double>(high)) {
       stored = static_cast<int32_t>(static_cast<long>(value) - nf.shift);
       showvalue(shownnumber(stored + nf.shift, text.size()), place(f).rowoffset, place(f).col,
                 kVisitedAttr);
@@ -239,7 +250,7 @@ int directoryfield() {
       cfgstate.prm.bbstype == 3 ? "Enter path to ExitInfo file" : "Enter path to LastUs??.DAT file",
       kHelpBoth);
   for (;;) {
-    std::string text = fieldtext(cfgstate.prm.syspath);
+    std::string text = edittextof(cfgstate.prm.syspath);
     const int key = edittext(fsyspath, text, false);
     setfield(cfgstate.prm.syspath, text);
     if (passesby(key)) return navigate(fsyspath, key);
@@ -266,7 +277,7 @@ bool filepathok(const std::string& path) {
 int filefield(int f, textfield<60>& field, const char* prompt, int flags) {
   showhelp(prompt, flags);
   for (;;) {
-    std::string text = fieldtext(field);
+    std::string text = edittextof(field);
     const int key = edittext(f, text, false);
     setfield(field, text);
     if (passesby(key)) return navigate(f, key);
@@ -284,7 +295,7 @@ bool gamesfilesize(const std::string& name) {
 int gamesfield() {
   for (;;) {
     showhelp("Enter the path and filename of the Games data file", kHelpKeys);
-    std::string text = fieldtext(cfgstate.prm.gamefile);
+    std::string text = edittextof(cfgstate.prm.gamefile);
     int key = 0;
     bool again = false;
     for (;;) {

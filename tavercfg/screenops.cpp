@@ -34,8 +34,8 @@ void fillrect(int r1, int c1, int r2, int c2, uint8_t ch, int attr) {
 
 void clearrect(int r1, int c1, int r2, int c2, int attr) { fillrect(r1, c1, r2, c2, ' ', attr); }
 
-void paintrect(int r1, int c1, int r2, int c2, uint8_t attr) {
-  platform::screenpaint(rect(r1, c1, r2, c2), attr);
+void paintrect(int r1, int c1, int r2, int c2, int attr) {
+  platform::screenpaint(rect(r1, c1, r2, c2), static_cast<uint8_t>(attr & 0xFF));
 }
 
 std::string edgeline(uint8_t left, uint8_t middle, int n, uint8_t right) {

@@ -16,7 +16,7 @@ void printat(std::string_view text, int row, int col, int attr);
 // Rows r1..r2, columns c1..c2 (inclusive) filled with one character.
 void fillrect(int r1, int c1, int r2, int c2, uint8_t ch, int attr);
 void clearrect(int r1, int c1, int r2, int c2, int attr);
-void paintrect(int r1, int c1, int r2, int c2, uint8_t attr);
+void paintrect(int r1, int c1, int r2, int c2, int attr);
 // A double-line frame on the rectangle's edge.
 void drawframe(int r1, int c1, int r2, int c2, int attr);
 // A line: the left character, n middle ones, the right one.

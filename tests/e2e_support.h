@@ -200,13 +200,13 @@ class child {
   std::string program_;
 };
 
-// The sysop's terminal: a pseudo-terminal of 25 x 80. Hand slave() to the
+// The sysop's terminal: a pseudo-terminal of 25 x 80 (or the size given). Hand slave() to the
 // child as standard input and output (with TERM=xterm the program draws its
 // screen there). A reader thread keeps the terminal's output flowing, so the
 // program never blocks on it; shown() is everything drawn so far.
 class terminal {
  public:
-  terminal();
+  explicit terminal(int rows = 25, int cols = 80);
   ~terminal();
   terminal(const terminal&) = delete;
   terminal& operator=(const terminal&) = delete;
