@@ -1,7 +1,5 @@
 #include "tavercfg/prmeditor.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "tavercfg/keycodes.h"
 #include "tavercfg/mainscreen.h"
 #include "tavercfg/msgbox.h"
+#include "tavercfg/numbertext.h"
 #include "tavercfg/picklists.h"
 #include "tavercfg/screenops.h"
 #include "tavercfg/showhelp.h"
@@ -112,21 +111,6 @@ int textentry(int f, textfield<N>& field, const char* prompt) {
   const int key = edittext(f, text, false);
   setfield(field, text);
   return navigate(f, key);
-}
-
-// The typed text read as a number (blanks ignored, the longest number at the
-// start, halves rounded to even); false when it is no finite number.
-bool readnumber(const std::string& text, double& value) {
-  std::string digits;
-  for (char c : text)
-    if (c != ' ' && c != '\0') digits += c;
-  const char* start = digits.c_str();
-  char* end = nullptr;
-  value = std::strtod(start, &end);
-  if (end == start) value = 0;
-  if (!std::isfinite(value)) return false;
-  value = std::nearbyint(value);
-  return true;
 }
 
 // A number field of width characters; shown = stored + shift, and a value
@@ -256,7 +240,10 @@ int directoryfield() {
     if (passesby(key)) return navigate(fsyspath, key);
     std::string path = trimtext(text);
     if (path.empty() || checkdir(path, kCheckOffer) == 0) continue;
-    if (path.back() != '\\' && path.back() != '/') path += '\\';
+    // A host path (with "/" and no "\\") gets the host's separator.
+    const bool hostpath =
+        path.find('/') != std::string::npos && path.find('\\') == std::string::npos;
+    if (path.back() != '\\' && path.back() != '/') path += hostpath ? '/' : '\\';
     setfield(cfgstate.prm.syspath, path);
     showvalue(fieldtext(cfgstate.prm.syspath), place(fsyspath).rowoffset, place(fsyspath).col,
               kVisitedAttr);
