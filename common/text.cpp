@@ -56,3 +56,12 @@ void replacechar(std::string& text, std::string_view from, std::string_view to) 
   for (char& c : text)
     if (c == from[0]) c = to[0];
 }
+
+std::string commandtail(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    tail += ' ';
+    tail += argv[i];
+  }
+  return tail;
+}

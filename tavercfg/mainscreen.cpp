@@ -33,12 +33,7 @@ void showvalue(const std::string& text, int rowoffset, int col, int attr) {
 
 void drawmainscreen() {
   const int m = cfgstate.centre;
-  platform::screenrect r;
-  r.top = m - 8;
-  r.left = 2;
-  r.bottom = m + 8;
-  r.right = 78;
-  windowopen(kMainWindow, r, kValueAttr);
+  windowopen(kMainWindow, rectof(m - 8, 2, m + 8, 78), kValueAttr);
   std::string name = cfgstate.prmname;
   if (name.size() > kShownNameMax) name = name.substr(0, kShownNameMax);
   printat(" " + name + " ", m - 8, 5, kValueAttr);

@@ -53,12 +53,8 @@ void msgbox(std::string_view text, int width, const screencfgrecord& cfg) {
   cursornow(top, col);
   const int n = static_cast<int>(lines.size());
   const int bottom = std::min({top + n + 1, kLowestBottom, rows - 1});
-  platform::screenrect saved;
-  saved.top = top;
-  saved.left = 1;
-  saved.bottom = std::min(bottom + 1, rows);
-  saved.right = platform::screencols();
-  box.under = platform::screensave(saved);
+  box.under =
+      platform::screensave(rectof(top, 1, std::min(bottom + 1, rows), platform::screencols()));
   box.showing = true;
 
   const int left = 40 - (width + 4) / 2;

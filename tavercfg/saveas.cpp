@@ -40,17 +40,13 @@ void saveas() {
   // A long file name widens the field (and the window) to hold it.
   const int width = std::clamp(static_cast<int>(trimtext(name).size()), kNameWidth, kNameWidthMax);
   name.resize(static_cast<std::size_t>(width), ' ');
-  platform::screenrect r;
-  r.left = width == kNameWidth ? 31 : std::max(1, 40 - (width + 6) / 2);
-  r.right = r.left + width + 6;
-  r.top = m - 1;
-  r.bottom = m + 1;
-  windowopen(kSaveWindow, r, kSaveAttr);
+  const int left = width == kNameWidth ? 31 : std::max(1, 40 - (width + 6) / 2);
+  windowopen(kSaveWindow, rectof(m - 1, left, m + 1, left + width + 6), kSaveAttr);
   showhelp("Press ENTER to accept, Change filename to suit, ESC to exit", kHelpKeys);
-  printat(" Save File As ", m - 1, r.left + 2, kSaveAttr);
+  printat(" Save File As ", m - 1, left + 2, kSaveAttr);
   for (;;) {
     int key = 0;
-    fieldedit(name, key, false, kNameNormalAttr, kNameEditAttr, m, r.left + 3);
+    fieldedit(name, key, false, kNameNormalAttr, kNameEditAttr, m, left + 3);
     if (key == kKeyEsc) break;
     if (key != kKeyEnter) continue;
     const std::string target = trimtext(name);

@@ -4,9 +4,7 @@
 
 #include "common/helpers.h"
 
-namespace {
-
-platform::screenrect rect(int r1, int c1, int r2, int c2) {
+platform::screenrect rectof(int r1, int c1, int r2, int c2) {
   platform::screenrect r;
   r.top = r1;
   r.left = c1;
@@ -14,8 +12,6 @@ platform::screenrect rect(int r1, int c1, int r2, int c2) {
   r.right = c2;
   return r;
 }
-
-}  // namespace
 
 void printat(std::string_view text, int row, int col, int attr) { vidwrite(text, row, col, attr); }
 
@@ -29,13 +25,13 @@ void fillrect(int r1, int c1, int r2, int c2, uint8_t ch, int attr) {
   platform::cell c;
   c.ch = ch;
   c.attr = static_cast<uint8_t>(attr);
-  platform::screenfill(rect(r1, c1, r2, c2), c);
+  platform::screenfill(rectof(r1, c1, r2, c2), c);
 }
 
 void clearrect(int r1, int c1, int r2, int c2, int attr) { fillrect(r1, c1, r2, c2, ' ', attr); }
 
 void paintrect(int r1, int c1, int r2, int c2, int attr) {
-  platform::screenpaint(rect(r1, c1, r2, c2), static_cast<uint8_t>(attr & 0xFF));
+  platform::screenpaint(rectof(r1, c1, r2, c2), static_cast<uint8_t>(attr & 0xFF));
 }
 
 std::string edgeline(uint8_t left, uint8_t middle, int n, uint8_t right) {

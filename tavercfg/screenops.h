@@ -12,6 +12,8 @@ constexpr uint8_t kFrameTopLeft = 201, kFrameTopRight = 187, kFrameBottomLeft = 
                   kFrameBottomRight = 188, kFrameHorizontal = 205, kFrameVertical = 186;
 constexpr uint8_t kShadowAttr = 8;
 
+// The rectangle rows r1..r2, columns c1..c2.
+platform::screenrect rectof(int r1, int c1, int r2, int c2);
 void printat(std::string_view text, int row, int col, int attr);
 // Rows r1..r2, columns c1..c2 (inclusive) filled with one character.
 void fillrect(int r1, int c1, int r2, int c2, uint8_t ch, int attr);

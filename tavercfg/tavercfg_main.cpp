@@ -2,6 +2,7 @@
 #include <exception>
 #include <string>
 
+#include "common/helpers.h"
 #include "platform/fault.h"
 #include "platform/hostenv.h"
 #include "platform/screen.h"
@@ -11,15 +12,6 @@
 #include "tavercfg/cfgstate.h"
 
 namespace {
-
-std::string commandtail(int argc, char** argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    tail += ' ';
-    tail += argv[i];
-  }
-  return tail;
-}
 
 // The terminal must hold the 80 x 25 screen; says why not, "" when it does.
 std::string terminalproblem() {

@@ -252,12 +252,8 @@ void vertmenu(std::vector<std::string>& items, int& choice, int width, int botto
   m.last = m.scrolls ? limit - 1 : m.first + m.n - 1;
   if (m.last < m.first) m.last = m.first;  // no room: one row at least
   m.visible = m.last - m.first + 1;
-  platform::screenrect saved;
-  saved.top = m.first - 1;
-  saved.left = m.left;
-  saved.bottom = m.last + 2;
-  saved.right = m.bar + 2;
-  const platform::savedcells under = platform::screensave(saved);
+  const platform::savedcells under =
+      platform::screensave(rectof(m.first - 1, m.left, m.last + 2, m.bar + 2));
 
   m.choice = (choice < 1 || choice > m.n) ? 1 : choice;
   if (m.n == 0) m.choice = 0;

@@ -8,26 +8,17 @@
 
 namespace {
 
-platform::screenrect rect(int t, int l, int b, int r) {
-  platform::screenrect x;
-  x.top = t;
-  x.left = l;
-  x.bottom = b;
-  x.right = r;
-  return x;
-}
-
 TEST(WindoMgr, ClosingGivesBackExactlyWhatWasUnder) {
   cfgtest::start();
   cfgtest::pattern();
   const auto before = cfgtest::picture();
-  ASSERT_EQ(windowopen(1, rect(4, 2, 20, 78), 31), 1);
+  ASSERT_EQ(windowopen(1, rectof(4, 2, 20, 78), 31), 1);
   EXPECT_EQ(cfgtest::ch(4, 2), kFrameTopLeft);
   EXPECT_EQ(cfgtest::ch(20, 78), kFrameBottomRight);
   EXPECT_EQ(cfgtest::text(5, 3, 3), "   ");
   EXPECT_EQ(cfgtest::attr(5, 3), 31);
   const auto withone = cfgtest::picture();
-  ASSERT_EQ(windowopen(3, rect(11, 31, 13, 49), 113), 3);
+  ASSERT_EQ(windowopen(3, rectof(11, 31, 13, 49), 113), 3);
   cursorat(15, 1);
   msgbox("inside the window", 17, screencfgrecord{});
   msgbox("", 0, screencfgrecord{});
@@ -42,13 +33,13 @@ TEST(WindoMgr, ClosingGivesBackExactlyWhatWasUnder) {
 TEST(WindoMgr, NumbersAndLevels) {
   cfgtest::start();
   const int base = windowlevel();
-  const int n = windowopen(0, rect(1, 1, 3, 3), 0);  // number 0 takes the next level
+  const int n = windowopen(0, rectof(1, 1, 3, 3), 0);  // number 0 takes the next level
   EXPECT_EQ(n, base + 1);
-  EXPECT_EQ(cfgtest::ch(1, 1), ' ');                  // attribute 0: no frame
-  EXPECT_EQ(windowopen(11, rect(1, 1, 3, 3), 7), 0);  // beyond 10: nothing
+  EXPECT_EQ(cfgtest::ch(1, 1), ' ');                    // attribute 0: no frame
+  EXPECT_EQ(windowopen(11, rectof(1, 1, 3, 3), 7), 0);  // beyond 10: nothing
   EXPECT_EQ(windowlevel(), base + 1);
   // A number above the next level raises the level to it.
-  EXPECT_EQ(windowopen(base + 4, rect(5, 5, 7, 7), 7), base + 4);
+  EXPECT_EQ(windowopen(base + 4, rectof(5, 5, 7, 7), 7), base + 4);
   EXPECT_EQ(windowlevel(), base + 4);
   windowclose(base + 4);
   windowclose(n);
