@@ -317,6 +317,8 @@ int gamesfield() {
     showvalue(fieldtext(cfgstate.prm.gamefile), place(fgamefile).rowoffset, place(fgamefile).col,
               kVisitedAttr);
     if (key == kKeyCtrlEnter) return fsave;
+    // Enter is where the games editor opens on the stored name; until it
+    // exists every other key goes on to Debug File.
     return fdebugfile;
   }
 }
