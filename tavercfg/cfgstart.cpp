@@ -83,8 +83,8 @@ void choosescheme(const std::string& commandline, bool colours, bool nocolor) {
 
 void tavercfg(const std::string& commandline) {
   (void)commandline;
+  platform::mouseenable(true);
   cfgstate.mouse = platform::mouseavailable();
-  if (cfgstate.mouse) platform::mouseenable(true);
   platform::screenclear();
   readvideomode();
   banner();

@@ -28,11 +28,13 @@ constexpr const char* altc =
     "\x1b"
     "c";
 constexpr const char* ctrlc = "\x03";
+constexpr const char* ins = "\x1b[2~";
 }  // namespace keys
 
 struct picture {
   int rows = 0, cursorrow = 0, cursorcol = 0;
   long keys = -1;
+  std::string shape;  // the cursor's: normal, insert or hidden
   std::string cells;  // rows x 80 x (character, attribute)
 
   int ch(int row, int col) const {
@@ -67,6 +69,7 @@ inline bool readpicture(const std::string& path, picture& p) {
   if (std::sscanf(d.substr(0, nl).c_str(), "rows %d cursor %d %d shape %15s keys %ld", &q.rows,
                   &q.cursorrow, &q.cursorcol, shape, &q.keys) != 5)
     return false;
+  q.shape = shape;
   q.cells = d.substr(nl + 1);
   if (q.cells.size() != static_cast<std::size_t>(q.rows * 160)) return false;
   p = q;

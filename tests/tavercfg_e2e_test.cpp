@@ -208,9 +208,14 @@ TEST(TavercfgEdit, AWalkThroughEveryFieldSavedUnderANewName) {
   EXPECT_EQ(pic.attr(kM - 7, 17), 112);  // being edited
   EXPECT_EQ(pic.text(kM - 4, 18, 3), "256");
 
+  EXPECT_EQ(pic.shape, "normal");  // overwrite
   s.press(k::altc);
-  s.type("New BBS");
-  pic = s.press(k::enter);              // 1 BBS Name
+  s.type("New");
+  pic = s.press(k::ins);
+  EXPECT_EQ(pic.shape, "insert");
+  s.type(" BBS");
+  pic = s.press(k::enter);  // 1 BBS Name
+  EXPECT_EQ(pic.shape, "normal");
   EXPECT_EQ(pic.attr(kM - 7, 17), 28);  // visited: red
   pic = s.press(k::up);                 // 2 Sysop Name: Up goes back
   EXPECT_TRUE(pic.shows("Enter your BBS Name"));
