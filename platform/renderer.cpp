@@ -202,7 +202,10 @@ void rendererstop() {
 
 bool rendererrunning() { return renderer().term != nullptr; }
 
-bool renderercolours() { return rs.colours != colourmode::none; }
+bool renderercolours() {
+  const rendererstate& rs = renderer();
+  return rs.term != nullptr && rs.term->colours != colourmode::none;
+}
 
 void rendererflush() {
   rendererstate& rs = renderer();
