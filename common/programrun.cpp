@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "common/helpers.h"
 #include "platform/fault.h"
 #include "platform/screen.h"
 
@@ -16,15 +17,6 @@ constexpr int kInternalError = 51;
 constexpr int kUnprintableError = 21;
 
 }  // namespace
-
-std::string commandtail(int argc, char** argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    tail += ' ';
-    tail += argv[i];
-  }
-  return tail;
-}
 
 void sysopconsole(const std::string& text) {
   platform::consoleout(text);

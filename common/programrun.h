@@ -9,9 +9,6 @@
 // the run catches it.
 struct programend {};
 
-// The arguments as one DOS command tail: each one after a blank.
-std::string commandtail(int argc, char** argv);
-
 // The console of the sysop, whatever the display switch says. When the
 // screen does not reach the sysop the text goes to standard error as well.
 void sysopconsole(const std::string& text);
