@@ -269,9 +269,10 @@ bool dosfile::open(const std::string& dospath, filemode mode, bool privatefile) 
   }
   if (!reading && isdirectory(host))
     TX_FAULT(kFaultPathAccess, "cannot write " + host + ": it is a directory");
+  const mode_t secretmode = settings().dropfilemode;
   int fd;
   do {
-    fd = ::open(host.c_str(), flags, privatefile ? 0600 : 0644);
+    fd = ::open(host.c_str(), flags, privatefile ? secretmode : 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int err = errno;
@@ -284,9 +285,10 @@ bool dosfile::open(const std::string& dospath, filemode mode, bool privatefile) 
       ::close(fd);
       return false;
     }
-    // A file that will hold a secret must not stay readable by others.
-    if (privatefile && !reading && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
-      (void)fchmod(fd, st.st_mode & 0700);
+    // A file that will hold a secret gets exactly the site's mode for such
+    // files, whatever an older file or the umask had.
+    if (privatefile && !reading && S_ISREG(st.st_mode) && (st.st_mode & 0777) != secretmode)
+      (void)fchmod(fd, secretmode);
   }
   fd_ = fd;
   pos_ = 0;

@@ -115,6 +115,43 @@ void warn(sitesettings& s, const std::string& source, int line, const std::strin
   s.warnings.push_back(source + ":" + std::to_string(line) + ": " + msg);
 }
 
+// Permission bits in octal ("0640", "640"); false for anything else.
+bool octalmode(const std::string& v, unsigned& mode) {
+  if (v.empty() || v.size() > 4) return false;
+  mode = 0;
+  for (char c : v) {
+    if (c < '0' || c > '7') return false;
+    mode = mode * 8 + static_cast<unsigned>(c - '0');
+  }
+  return mode <= 0777;
+}
+
+// A [dropfiles] line; a bad value keeps the default.
+void dropfilesline(sitesettings& s, const std::string& key, const std::string& value,
+                   const std::string& source, int lineno) {
+  if (key == "names") {
+    const std::string v = lower(value);
+    if (v == "upper" || v == "lower")
+      s.lowerdropnames = v == "lower";
+    else
+      warn(s, source, lineno, "names must be upper or lower; upper is used");
+  } else if (key == "mode") {
+    unsigned mode = 0;
+    if (!octalmode(value, mode)) {
+      warn(s, source, lineno, "mode must be octal permission bits such as 0600; 0600 is used");
+    } else if ((mode & 0600) != 0600) {
+      warn(s, source, lineno, "mode must let the owner read and write (0600); 0600 is used");
+    } else {
+      s.dropfilemode = mode;
+      if (mode & 0004)
+        warn(s, source, lineno,
+             "mode " + value + " lets every user read the caller's password in drop files");
+    }
+  } else {
+    warn(s, source, lineno, "unknown key \"" + key + "\" in [dropfiles]");
+  }
+}
+
 std::unique_ptr<sitesettings> loadsettings() {
   const std::string named = hostenv("TAVERNIX_INI");
   std::vector<std::string> candidates;
@@ -173,7 +210,8 @@ sitesettings parsesettings(const std::string& text, const std::string& source) {
       }
       section = lower(trimblanks(line.substr(1, line.size() - 2)));
       sectionknown = true;
-      if (section != "drives" && section != "ports" && section != "pcboard")
+      if (section != "drives" && section != "ports" && section != "pcboard" &&
+          section != "dropfiles")
         warn(s, source, lineno, "unknown section [" + section + "]");
       continue;
     }
@@ -225,6 +263,8 @@ sitesettings parsesettings(const std::string& text, const std::string& source) {
         s.dat_password = value;
       else
         warn(s, source, lineno, "unknown key \"" + key + "\" in [pcboard]");
+    } else if (section == "dropfiles") {
+      dropfilesline(s, key, value, source, lineno);
     }
     // Lines of an unknown section were reported at its header.
   }
@@ -235,6 +275,14 @@ const sitesettings& settings() {
   auto& s = loaded();
   if (!s) s = loadsettings();
   return *s;
+}
+
+bool adoptport(int index, const portsetting& p) {
+  settings();
+  auto& ports = loaded()->ports;
+  if (ports.count(index) != 0) return false;
+  ports[index] = p;
+  return true;
 }
 
 void resetsettings() { loaded().reset(); }

@@ -19,6 +19,8 @@ struct sitesettings {
   std::map<int, portsetting> ports;    // port index -> backend
   std::string sysop_password = "MULBERRY";
   std::string dat_password = "Marigold";
+  bool lowerdropnames = false;        // [dropfiles] names = lower
+  unsigned dropfilemode = 0600;       // [dropfiles] mode: drop files and the debug copy
   std::vector<std::string> warnings;  // "file:line: message" for malformed lines
 
   portsetting port(int index) const;  // listed one, or the stdio default
@@ -30,6 +32,10 @@ const sitesettings& settings();
 
 // Parse one settings text (used by settings() and by tests).
 sitesettings parsesettings(const std::string& text, const std::string& source);
+
+// A port the caller's file names (an inherited DOOR32.SYS socket): used for
+// the index unless a [ports] line names it. False when such a line wins.
+bool adoptport(int index, const portsetting& p);
 
 // Forget the loaded settings so the next settings() reads again (tests).
 void resetsettings();

@@ -206,5 +206,58 @@ TEST_F(settingssearch, nofilemeansdefaults) {
   EXPECT_EQ(got.dat_password, "Marigold");
 }
 
+// [dropfiles]: each good value takes effect; a bad one is named with its line
+// and leaves the default; a mode others may read is taken but warned about.
+TEST(settings, dropfilesnamesandmode) {
+  struct row {
+    const char* lines;
+    bool lower;
+    unsigned mode;
+    const char* warning;  // "" for none
+  } rows[] = {
+      {"", false, 0600, ""},
+      {"names = lower\nmode = 0640\n", true, 0640, ""},
+      {"NAMES = Upper\nmode = 660\n", false, 0660, ""},
+      {"names = mixed\n", false, 0600, "x:2: names must be upper or lower; upper is used"},
+      {"mode = 0648\n", false, 0600,
+       "x:2: mode must be octal permission bits such as 0600; 0600 is used"},
+      {"mode = 01777\n", false, 0600,
+       "x:2: mode must be octal permission bits such as 0600; 0600 is used"},
+      {"mode =\n", false, 0600,
+       "x:2: mode must be octal permission bits such as 0600; 0600 is used"},
+      {"mode = 0440\n", false, 0600,
+       "x:2: mode must let the owner read and write (0600); 0600 is used"},
+      {"mode = 0644\n", false, 0644,
+       "x:2: mode 0644 lets every user read the caller's password in drop files"},
+      {"case = lower\n", false, 0600, "x:2: unknown key \"case\" in [dropfiles]"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.lines);
+    const sitesettings s = parsesettings(std::string("[dropfiles]\n") + r.lines, "x");
+    EXPECT_EQ(s.lowerdropnames, r.lower);
+    EXPECT_EQ(s.dropfilemode, r.mode);
+    if (*r.warning == '\0') {
+      EXPECT_TRUE(s.warnings.empty()) << s.warnings.front();
+    } else {
+      ASSERT_EQ(s.warnings.size(), 1u);
+      EXPECT_EQ(s.warnings[0], r.warning);
+    }
+  }
+}
+
+// A port the caller's file names is used unless a [ports] line names it.
+TEST(settings, adoptedportyieldstoaportsline) {
+  sitesettings s = parsesettings("[ports]\n1 = serial /dev/ttyS1\n", "x");
+  setsettingsfortest(s);
+  portsetting sock;
+  sock.kind = "socket";
+  sock.target = "5";
+  EXPECT_TRUE(adoptport(0, sock));
+  EXPECT_FALSE(adoptport(1, sock));
+  EXPECT_EQ(portline(settings().port(0)), "socket|5|telnet");
+  EXPECT_EQ(portline(settings().port(1)), "serial|/dev/ttyS1|telnet");
+  resetsettings();
+}
+
 }  // namespace
 }  // namespace platform
