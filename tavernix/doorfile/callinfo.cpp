@@ -100,8 +100,8 @@ void writecallinfo(const dorparmrecord& dp, callinfokind kind) {
   }
 
   const std::string directory = dropdirectory(dp);
-  writetextlines(directory + "CALLINFO.BBS", lines);
-  reportwritten(directory + "CALLINFO.BBS");
+  writetextlines(directory + dropname("CALLINFO.BBS"), lines);
+  reportwritten(directory + dropname("CALLINFO.BBS"));
 }
 
 }  // namespace

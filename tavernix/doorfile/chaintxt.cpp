@@ -42,6 +42,6 @@ void writechaintxt(const dorparmrecord& dp) {
   };
 
   const std::string directory = dropdirectory(dp);
-  writetextlines(directory + "CHAIN.TXT", lines);
-  reportwritten(directory + "CHAIN.TXT");
+  writetextlines(directory + dropname("CHAIN.TXT"), lines);
+  reportwritten(directory + dropname("CHAIN.TXT"));
 }

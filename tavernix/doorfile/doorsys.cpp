@@ -58,9 +58,9 @@ std::vector<std::string> doorsyslines(const dorparmrecord& dp, const std::string
 
 void writegapdoorsys(const dorparmrecord& dp) {
   const std::string directory = dropdirectory(dp);
-  writetextlines(directory + "DOOR.SYS",
+  writetextlines(directory + dropname("DOOR.SYS"),
                  doorsyslines(dp, comtext(dp), dp.tavernix.locked != 0 ? "Y" : "N", "Y"));
-  reportwritten(directory + "DOOR.SYS");
+  reportwritten(directory + dropname("DOOR.SYS"));
 }
 
 void writedoorsys(const dorparmrecord& dp) {
@@ -97,6 +97,6 @@ void writedoorsys(const dorparmrecord& dp) {
       "10283",             // 52 messages left
   };
   lines.insert(lines.end(), fullform.begin(), fullform.end());
-  writetextlines(directory + "DOOR.SYS", lines);
-  reportwritten(directory + "DOOR.SYS");
+  writetextlines(directory + dropname("DOOR.SYS"), lines);
+  reportwritten(directory + dropname("DOOR.SYS"));
 }

@@ -29,7 +29,7 @@ int32_t dorinfosecurity(const dorparmrecord& dp) {
 void writedorinfo(const dorparmrecord& dp) {
   const int16_t task = dp.tavernix.task;
   const std::string node = inttext(task == 0 ? int16_t{1} : task);
-  const std::string name = "DORINFO" + node + ".DEF";
+  const std::string name = dropname("DORINFO" + node + ".DEF");
   const std::string directory = dropdirectory(dp);
 
   logline("Opening " + directory + name);

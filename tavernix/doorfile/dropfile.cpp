@@ -3,6 +3,7 @@
 #include "common/helpers.h"
 #include "platform/clock.h"
 #include "platform/dosfile.h"
+#include "platform/settings.h"
 #include "tavernix/log.h"
 #include "tavernix/output.h"
 
@@ -21,6 +22,14 @@ std::string comtext(const dorparmrecord& dp) {
 int32_t secondsleft(const dorparmrecord& dp) { return int32_t{dp.timeleft} * 60; }
 
 int32_t secondsofday() { return static_cast<int32_t>(platform::clocktimer()); }
+
+std::string dropname(const std::string& name) {
+  if (!platform::settings().lowerdropnames) return name;
+  std::string lower = name;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
 
 void writetextlines(const std::string& path, const std::vector<std::string>& lines) {
   std::string text;

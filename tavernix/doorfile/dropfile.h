@@ -26,6 +26,11 @@ int32_t secondsleft(const dorparmrecord& dp);
 // Whole seconds elapsed today (fraction dropped).
 int32_t secondsofday();
 
+// A drop file's name as the site wants it written: as given (upper case), or
+// in lower case with [dropfiles] names = lower, for door kits that look only
+// for lower-case names. An existing file in another case is still reused.
+std::string dropname(const std::string& name);
+
 // Create or truncate the file (owner-only: drop files carry the caller's
 // password), write each line + CR LF, close.
 void writetextlines(const std::string& path, const std::vector<std::string>& lines);

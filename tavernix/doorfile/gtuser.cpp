@@ -7,7 +7,7 @@ void writegtuser(const dorparmrecord& dp) {
   // One line: the COM number, a blank, the caller's name and a Ctrl-Z
   // before the CR LF. No case for a local session: port index 255 gives 256.
   const std::string directory = dropdirectory(dp);
-  writetextlines(directory + "GTUSER.BBS",
+  writetextlines(directory + dropname("GTUSER.BBS"),
                  {longtext(comnumber(dp)) + " " + fieldtrim(dp.username) + "\x1A"});
-  reportwritten(directory + "GTUSER.BBS");
+  reportwritten(directory + dropname("GTUSER.BBS"));
 }

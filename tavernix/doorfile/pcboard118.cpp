@@ -107,24 +107,24 @@ void writepcb118(const dorparmrecord& dp) {
   const std::string dir = dropdirectory(dp);
 
   // 2. PCBOARD.SYS.
-  pcbsys118(dp, dir + "PCBOARD.SYS");
-  reportwritten(dir + "PCBOARD.SYS Version 11.8a file");
+  pcbsys118(dp, dir + dropname("PCBOARD.SYS"));
+  reportwritten(dir + dropname("PCBOARD.SYS") + " Version 11.8a file");
 
   // 3. PCBOARD.DAT.
   std::vector<std::string> items = pcbdatitems(dp);
   items.push_back(lastdigit(node));  // 94 node
   items.push_back("Zend");           // 95
-  writetextlines(dir + "PCBOARD.DAT",
+  writetextlines(dir + dropname("PCBOARD.DAT"),
                  {"*** PCBoard Version 11.8a data file ***", pcbdatline(items)});
-  reportwritten(dir + "PCBOARD.DAT Version 11.8a file");
+  reportwritten(dir + dropname("PCBOARD.DAT") + " Version 11.8a file");
 
   // 4. USERS: the sysop, then the caller.
   const int16_t sysopvalues[16] = {8192, 83, 24, 27, 29, 14, 62,  17,
                                    61,   43, 15, 23, 16, 27, 113, 14};
   const int16_t callervalues[16] = {8192, 18, 24, 27, 29, 14, 62, 0, 0, 43, 15, 0, 0, 27, 113, 14};
-  const std::string users = dir + "USERS";
+  const std::string users = dir + dropname("USERS");
   writepcbrecord(users, 1,
                  pcbusers118(dp, 152, true, fieldtext(dp.tavernix.sysopname), sysopvalues));
   writepcbrecord(users, 2, pcbusers118(dp, 152, false, fieldtext(dp.username), callervalues));
-  reportwritten(dir + "USERS Version 11.8a file");
+  reportwritten(dir + dropname("USERS") + " Version 11.8a file");
 }

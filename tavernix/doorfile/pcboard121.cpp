@@ -53,8 +53,8 @@ void writepcb121(const dorparmrecord& dp) {
   const std::string dir = dropdirectory(dp);
 
   // 1. PCBOARD.SYS.
-  pcbsys121(dp, dir + "PCBOARD.SYS");
-  reportwritten(dir + "PCBOARD.SYS Version 12.1 file");
+  pcbsys121(dp, dir + dropname("PCBOARD.SYS"));
+  reportwritten(dir + dropname("PCBOARD.SYS") + " Version 12.1 file");
 
   // 2. PCBOARD.DAT.
   std::vector<std::string> items = pcbdatitems(dp);
@@ -62,13 +62,13 @@ void writepcb121(const dorparmrecord& dp) {
   items.push_back("Z");                       // 95
   items.push_back("Z");                       // 96
   items.push_back("Zend");                    // 97
-  writetextlines(dir + "PCBOARD.DAT",
+  writetextlines(dir + dropname("PCBOARD.DAT"),
                  {"*** PCBoard Version 12.1 data file ***", pcbdatline(items)});
-  reportwritten(dir + "PCBOARD.DAT Version 12.1 file");
+  reportwritten(dir + dropname("PCBOARD.DAT") + " Version 12.1 file");
 
   // 3. USERS: the sysop, then the caller.
-  const std::string users = dir + "USERS";
+  const std::string users = dir + dropname("USERS");
   writepcbrecord(users, 1, pcbusers121(dp, true));
   writepcbrecord(users, 2, pcbusers121(dp, false));
-  reportwritten(dir + "USERS Version 12.1 file");
+  reportwritten(dir + dropname("USERS") + " Version 12.1 file");
 }

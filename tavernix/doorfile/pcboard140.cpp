@@ -145,16 +145,16 @@ void writepcb140(const dorparmrecord& dp) {
   const std::string dir = dropdirectory(dp);
 
   // 1. PCBOARD.SYS.
-  pcbsys140(dp, dir + "PCBOARD.SYS");
-  reportwritten(dir + "PCBOARD.SYS Version 14.0 File");
+  pcbsys140(dp, dir + dropname("PCBOARD.SYS"));
+  reportwritten(dir + dropname("PCBOARD.SYS") + " Version 14.0 File");
 
   // 2. PCBOARD.DAT.
-  writetextlines(dir + "PCBOARD.DAT", pcbdat140(dp, dir));
-  reportwritten(dir + "PCBOARD.DAT Version 14.0 file");
+  writetextlines(dir + dropname("PCBOARD.DAT"), pcbdat140(dp, dir));
+  reportwritten(dir + dropname("PCBOARD.DAT") + " Version 14.0 file");
 
   // 3. USERS: the sysop, then the caller.
-  const std::string users = dir + "USERS";
+  const std::string users = dir + dropname("USERS");
   writepcbrecord(users, 1, pcbusers140(dp, true));
   writepcbrecord(users, 2, pcbusers140(dp, false));
-  reportwritten(dir + "USERS Version 14.0 file");
+  reportwritten(dir + dropname("USERS") + " Version 14.0 file");
 }

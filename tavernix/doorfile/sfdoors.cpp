@@ -45,6 +45,6 @@ void writesfdoors(const dorparmrecord& dp) {
       fieldtrim(dp.location),                               // 32 city
   };
 
-  writetextlines(directory + "SFDOORS.DAT", lines);
-  reportwritten(directory + "SFDOORS.DAT");
+  writetextlines(directory + dropname("SFDOORS.DAT"), lines);
+  reportwritten(directory + dropname("SFDOORS.DAT"));
 }

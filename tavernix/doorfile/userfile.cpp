@@ -9,6 +9,6 @@ void writeuserfile(const dorparmrecord& dp) {
       fieldtrim(dp.username),  // 1 caller name
       longtext(dp.doorbaud),   // 2 rate
   };
-  writetextlines(directory + "USERFILE", lines);
-  reportwritten(directory + "USERFILE");
+  writetextlines(directory + dropname("USERFILE"), lines);
+  reportwritten(directory + dropname("USERFILE"));
 }

@@ -13,7 +13,7 @@ void writeuserinfo(const dorparmrecord& dp) {
       longtext(secondsleft(dp)),                  // 4 seconds left
       local ? "LOCAL" : longtext(comnumber(dp)),  // 5 COM number
   };
-  writetextlines(directory + "USERINFO.TXT", lines);
+  writetextlines(directory + dropname("USERINFO.TXT"), lines);
   // This one has always been reported in lower case.
-  reportmessage("written " + directory + "USERINFO.TXT");
+  reportmessage("written " + directory + dropname("USERINFO.TXT"));
 }
