@@ -9,7 +9,7 @@ struct doorkind {
   doorwriter writer;  // nullptr: no drop file
 };
 
-// The entry for a door type 0..17; nullptr for any other value.
+// The entry for a door type 0..18; nullptr for any other value.
 const doorkind* doorkindfor(int doortype);
 
 void writedorinfo(const dorparmrecord& dp);     // 1  DORINFOn.DEF
@@ -26,3 +26,4 @@ void writeuserfile(const dorparmrecord& dp);    // 11 USERFILE
 void writegtuser(const dorparmrecord& dp);      // 12 GTUSER.BBS
 void writegenesis(const dorparmrecord& dp);     // 13 CALLINFO.BBS
 void writedoorsys(const dorparmrecord& dp);     // 16 DOOR.SYS, 52 lines
+void writedoor32(const dorparmrecord& dp);      // 18 DOOR32.SYS
