@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/helpers.h"
+#include "common/typetexts.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -15,14 +16,6 @@ enum pccolour : int {
   lightmagenta = 13,
   yellow = 14,
   brightwhite = 15,
-};
-
-const char* const kBbsText[] = {" => Opus 1.1x", " => Max 1.02", " => RA 0.04", " => Opus 1.2x"};
-
-const char* const kDoorText[] = {
-    "Return to BBS", "QuickBBS", "Gap",     "Milton",       "WW4",         "Spitfire",
-    "PCB11",         "PCB12",    "PCB14",   "Wildcat 1.13", "Wildcat 2.0", "Forbes",
-    "GTPower",       "Genesis",  "Phoenix", "RYBBS",
 };
 
 struct reportwriter {
@@ -115,7 +108,7 @@ void reportprm(reportwriter& w, const dorparmrecord& d) {
   put(w, "               BBS Type => ");
   number(w, t.bbstype);
   colour(w, brightwhite);
-  if (t.bbstype >= 1 && t.bbstype <= 4) put(w, kBbsText[t.bbstype - 1]);
+  if (const bbstypetext* bbs = bbstypetextfor(t.bbstype)) put(w, bbs->reporttext);
   colour(w, lightgreen);
   put(w, "  Task => ");
   number(w, t.task);
@@ -177,8 +170,9 @@ void reportgame(reportwriter& w, const gamrecord& g) {
   colour(w, brightwhite);
   put(w, " Door Files to write => ");
   // Kinds without a report text leave the line open: the next row runs on.
-  if (g.doortype >= 0 && g.doortype <= 15) {
-    put(w, kDoorText[g.doortype]);
+  const doortypetext* door = doortypetextfor(g.doortype);
+  if (door != nullptr && door->reporttext != nullptr) {
+    put(w, door->reporttext);
     lineend(w);
   }
   colour(w, lightmagenta);

@@ -64,20 +64,28 @@ TEST(ExitReport, NumberForms) {
 }
 
 TEST(ExitReport, BbsAndDoorTypeTexts) {
-  const char* bbs[] = {"", " => Opus 1.1x", " => Max 1.02", " => RA 0.04", " => Opus 1.2x", ""};
-  for (int code = 0; code <= 5; ++code) {
+  const char* bbs[] = {"",
+                       " => Opus 1.1x",
+                       " => Max 1.02",
+                       " => RA 0.04",
+                       " => Opus 1.2x",
+                       " => DOOR32.SYS",
+                       " => DOOR.SYS",
+                       " => DORINFO1.DEF",
+                       ""};
+  for (int code = 0; code <= 8; ++code) {
     dorparmrecord d;
     d.tavernix.bbstype = static_cast<int16_t>(code);
     EXPECT_EQ(
         lineof(exitreport(d, false), "               BBS Type"),
         "               BBS Type =>  " + std::to_string(code) + " " + bbs[code] + "  Task =>  0 ");
   }
-  const char* door[] = {"Return to BBS", "QuickBBS",     "Gap",         "Milton",
-                        "WW4",           "Spitfire",     "PCB11",       "PCB12",
-                        "PCB14",         "Wildcat 1.13", "Wildcat 2.0", "Forbes",
-                        "GTPower",       "Genesis",      "Phoenix",     "RYBBS"};
+  const char* door[] = {"Return to BBS", "QuickBBS", "Gap",     "Milton",  "WW4",
+                        "Spitfire",      "PCB11",    "PCB12",   "PCB14",   "Wildcat 1.13",
+                        "Wildcat 2.0",   "Forbes",   "GTPower", "Genesis", "Phoenix",
+                        "RYBBS",         nullptr,    nullptr,   "Door32"};
   const std::string fossil = "         Fossil Aware ? =>  0 ";
-  for (int code = -1; code <= 18; ++code) {
+  for (int code = -1; code <= 19; ++code) {
     SCOPED_TRACE(code);
     dorparmrecord d;
     setfield(d.game.option, "A");
@@ -85,7 +93,7 @@ TEST(ExitReport, BbsAndDoorTypeTexts) {
     const std::string line = lineof(exitreport(d, false), "  Option to choose door");
     const std::string start = "  Option to choose door => A   Door Files to write => ";
     // Codes without a text leave the line open for the next row.
-    if (code >= 0 && code <= 15)
+    if (code >= 0 && code <= 18 && door[code] != nullptr)
       EXPECT_EQ(line, start + door[code]);
     else
       EXPECT_EQ(line.substr(0, start.size() + fossil.size()), start + fossil);
