@@ -63,6 +63,15 @@ void readcaller() {
     case 3:
       readexitinfo(dorparm);
       break;
+    case 5:
+      readdoor32(dorparm);
+      break;
+    case 6:
+      readdoorsys(dorparm);
+      break;
+    case 7:
+      readdorinfo(dorparm);
+      break;
     default:
       break;  // the caller fields stay empty
   }

@@ -8,3 +8,7 @@
 void readmaxuser(dorparmrecord& dp);   // Maximus 1.x-3.x: lastus<node>.bbs (task 0: lastusER.bbs)
 void readopususer(dorparmrecord& dp);  // Opus 1.1x / 1.2x: lastus<node>.dat (task 0: lastus00.dat)
 void readexitinfo(dorparmrecord& dp);  // RemoteAccess: exitinfo.bbs + DORINFO1.DEF
+// Today's BBS packages, by the drop file they hand a door (lines CR LF or LF):
+void readdoor32(dorparmrecord& dp);   // DOOR32.SYS; a telnet caller's socket becomes the port
+void readdoorsys(dorparmrecord& dp);  // DOOR.SYS, 52 lines or the 31-line short form
+void readdorinfo(dorparmrecord& dp);  // DORINFO<task>.DEF, else DORINFO1.DEF

@@ -1,0 +1,82 @@
+// DOOR32.SYS: the caller as today's BBS packages hand him to a door, and the
+// connection he is on (an inherited socket, or standard input and output).
+#include "common/helpers.h"
+#include "platform/settings.h"
+#include "platform/socketcheck.h"
+#include "tavernix/lastfile/lastfile.h"
+#include "tavernix/lastfile/lastfile_common.h"
+#include "tavernix/lastfile/lastfile_text.h"
+#include "tavernix/log.h"
+#include "tavernix/output.h"
+
+namespace {
+
+// The lines of the file, one value each, and where each goes.
+enum door32line : int {
+  commtype = 1,  // 0 local, 1 serial, 2 telnet           -> the port
+  commhandle,    // the open descriptor of the connection -> a socket port
+  baudrate,      // the caller's rate                     -> userbaud
+  bbsname,       // the BBS's name and version            (not used)
+  userrecord,    // the caller's record number            (not used)
+  realname,      // the caller's real name                -> username, firstname, lastname
+  alias,         // handle                                -> the name when no real name
+  security,      // security level                        -> privlevel, privname
+  minutesleft,   // minutes left                          -> timeleft
+  emulation,     // 0 ASCII, 1 ANSI, 2 AVATAR, 3 RIP, 4 max graphics -> terminal kind
+  node,          // node number                           -> task
+  door32lines = node,
+};
+
+constexpr long kCommLocal = 0, kCommTelnet = 2;
+
+// The port of the comm type. A telnet caller is on the socket named by the
+// handle when it really is one; packages that write type 2 with another
+// handle run the door on a pseudo-terminal, so he is on standard I/O. A
+// [ports] line for the port wins over the socket either way.
+int16_t door32port(dorparmrecord& dp, long type, const std::string& handletext) {
+  if (type == kCommLocal) return 255;
+  const int16_t port = remoteport(dp);
+  if (type != kCommTelnet) return port;
+  const long handle = numberor(handletext, 0, 1000000, -1);
+  if (platform::connectedsocket(static_cast<int>(handle))) {
+    platform::portsetting socket;
+    socket.kind = "socket";
+    socket.target = std::to_string(handle);
+    const bool adopted = platform::adoptport(port, socket);
+    debugline("DOOR32 telnet caller on socket " + std::to_string(handle) +
+              (adopted ? "" : ", but [ports] names the port"));
+  } else {
+    debugline("DOOR32 handle " + handletext + " is no socket: caller on standard I/O");
+  }
+  return port;
+}
+
+}  // namespace
+
+void readdoor32(dorparmrecord& dp) {
+  const std::string name = fieldtrim(dp.tavernix.syspath) + "DOOR32.SYS";
+  screenwrite("      Reading DOOR32.SYS ...  " + name + "\r\n");
+  debugline("Reading DOOR32.SYS ...  " + name);
+  const std::vector<std::string> l = readcallerlines(name, door32lines);
+  settextdefaults(dp);
+  dp.tavernix.helplevel = -1;  // no help level in the file: the menu file is shown
+
+  const long type = numberor(lineof(l, commtype), 0, 2, 1);
+  const long rate = numberor(lineof(l, baudrate), 0, 0x7FFFFFFF, 0);
+  dp.userbaud = type == kCommLocal ? 0 : static_cast<int32_t>(rate);
+  setcallerport(dp, door32port(dp, type, lineof(l, commhandle)));
+
+  const std::string real = lineof(l, realname);
+  setcallername(dp, real.empty() ? lineof(l, alias) : real);
+  setfield(dp.location, "");
+  setsecurity(dp, numberor(lineof(l, security), -32768, 32767, 0));
+  setminutesleft(dp, numberor(lineof(l, minutesleft), -32768, 32767, 0));
+
+  const long kind = numberor(lineof(l, emulation), 0, 4, 0);
+  setterminalkind(dp, kind == 1 || kind >= 3, kind == 2);
+
+  const long nodeno = numberor(lineof(l, node), 1, 32767, 0);
+  if (nodeno > 0) dp.tavernix.task = static_cast<int16_t>(nodeno);
+
+  lastuserdebug(dp);
+}

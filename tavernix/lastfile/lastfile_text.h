@@ -1,0 +1,40 @@
+// What the readers of the text caller files share (DOOR32.SYS, DOOR.SYS,
+// DORINFO1.DEF): lines read leniently, numbers read as BASIC's VAL does,
+// and the fields those formats fill the same way.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/dorparm.h"
+
+// The first maxlines lines of the file: CR LF, LF or CR ends a line; blanks,
+// tabs and NUL bytes are trimmed off both ends and a line keeps at most 255
+// characters. A missing or empty file takes fatal error 1 "Cant Find " + name.
+std::vector<std::string> readcallerlines(const std::string& name, std::size_t maxlines);
+
+// Line n (from 1) of the lines; "" beyond the end of a short file.
+std::string lineof(const std::vector<std::string>& lines, int n);
+
+// The number at the start of the text: blanks, a sign, digits up to the
+// first other character. False (v untouched) when no digit comes first.
+bool leadingnumber(const std::string& s, long& v);
+// The leading number, or fallback when there is none or it is outside [lo, hi].
+long numberor(const std::string& s, long lo, long hi, long fallback);
+
+// The port of a "COMn" line (COM1 is index 0; "COM1:" and any case too).
+// COM0, "COM" or a line without a port number: a local session (255) when
+// the rate is 0, else the caller is on a line that is no serial port and the
+// parameter file's port is used (index 0 when that is the local one).
+int16_t comlineport(const dorparmrecord& dp, const std::string& comline, long rate);
+// A remote caller on the parameter file's port (index 0 when it is local).
+int16_t remoteport(const dorparmrecord& dp);
+
+// Fields these formats fill alike.
+void setcallername(dorparmrecord& dp, const std::string& name);  // split at the first blank
+void setsecurity(dorparmrecord& dp, long level);       // as the RemoteAccess level is compared
+void setminutesleft(dorparmrecord& dp, long minutes);  // less the parameter file's minimum
+void setcallerport(dorparmrecord& dp, int16_t port);   // the "L" switch still wins
+// Defaults of what the text formats leave out: the local screen's width,
+// 24 lines, N-8-1, no password.
+void settextdefaults(dorparmrecord& dp);
