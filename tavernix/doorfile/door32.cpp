@@ -14,14 +14,14 @@ const char* const kSystemLine = "Tavernix 1.00";
 // program ends, and 1 with handle 0 tells the door kits that the caller is
 // on standard input and output (where the launcher puts a serial line).
 struct commline {
-  int type;
-  long handle;
+  int32_t type;
+  int32_t handle;
 };
 
 commline door32comm(const dorparmrecord& dp) {
   if (localsession(dp)) return {0, 0};
   const platform::portsetting port = platform::settings().port(dp.tavernix.comport);
-  if (port.kind == "socket") return {2, std::stol(port.target)};
+  if (port.kind == "socket") return {2, static_cast<int32_t>(std::stol(port.target))};
   return {1, 0};
 }
 
