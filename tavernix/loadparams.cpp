@@ -53,7 +53,7 @@ void loadparamfile() {
   dorparm.tavernix = buffer;
 }
 
-void loadgamesfile() {
+optionlist loadgamesfile() {
   const std::string name = trimfield(dorparm.tavernix.gamefile);
   if (fileexists(name) == 0) fatal(7, "Cant Find .GAM file => " + name);
   screenwrite("  Reading Games Param File ...  " + name);
@@ -62,7 +62,7 @@ void loadgamesfile() {
   if (!f.open(name, platform::filemode::read))
     TX_FAULT(platform::kFaultPermission, "cannot read " + name);
   const long n = gamrecordcount(f.size());
-  optionlist.assign(static_cast<std::size_t>(n), std::string());
+  optionlist options(static_cast<std::size_t>(n));
 
   std::vector<uint8_t> chunk(kGamLength * kRecordsPerRead);
   textfield<3> option{};
@@ -74,11 +74,12 @@ void loadgamesfile() {
     for (long k = 0; k < count; ++k) {
       // Only the option matters here; the chosen record is read again whole.
       std::memcpy(option.data(), chunk.data() + k * kGamLength + kGamOptionOffset, option.size());
-      optionlist[static_cast<std::size_t>(first + k - 1)] = uppertext(trimfield(option));
+      options[static_cast<std::size_t>(first + k - 1)] = uppertext(trimfield(option));
     }
   }
   f.close();
   screenwrite("  => " + numtext(n) + " games\r\n");
+  return options;
 }
 
 void readgamerecord(long i, gamrecord& rec) {

@@ -73,7 +73,7 @@ void showmenufile(int16_t& stopflag) {
 }
 
 // One pass; returns to start the next one.
-void menupass() {
+void menupass(const optionlist& options) {
   counttime();
   setstatusrow();
   dvslicewhenpresent();
@@ -130,11 +130,11 @@ void menupass() {
   }
 
   setfield(dorparm.selection, sel.substr(0, 3));
-  selectioncheck();
+  selectioncheck(options);
 }
 
 }  // namespace
 
-void menuloop() {
-  for (;;) menupass();
+void menuloop(const optionlist& options) {
+  for (;;) menupass(options);
 }

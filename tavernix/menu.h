@@ -1,4 +1,5 @@
 // The menu loop: one menu pass after another until a hand-off or a fatal end.
 #pragma once
+#include "tavernix/loadparams.h"
 
-[[noreturn]] void menuloop();
+[[noreturn]] void menuloop(const optionlist& options);

@@ -116,12 +116,12 @@ bool passwordtest() {
 
 }  // namespace
 
-void selectioncheck() {
+void selectioncheck(const optionlist& options) {
   const std::string sel = uppertext(trimfield(dorparm.selection));
   long match = 0;
   gamrecord buffer;
-  for (std::size_t i = 0; i < optionlist.size(); ++i) {
-    if (optionlist[i] != sel) continue;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    if (options[i] != sel) continue;
     match = static_cast<long>(i) + 1;
     debugline("Checking Menu Items..");
     readgamerecord(match, buffer);

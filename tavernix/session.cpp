@@ -1,4 +1,3 @@
 #include "tavernix/session.h"
 
 dorparmrecord dorparm;
-std::vector<std::string> optionlist;

@@ -1,7 +1,6 @@
-// The one session record of the door menu and the option list of the games file.
+// The one session record of the door menu and the rules read from it.
 #pragma once
 #include <string>
-#include <vector>
 
 #include "common/dorparm.h"
 #include "common/fields.h"
@@ -9,8 +8,6 @@
 #include "platform/fossildriver.h"
 
 extern dorparmrecord dorparm;
-// Entry i - 1 holds the upper-cased, trimmed option of games record i.
-extern std::vector<std::string> optionlist;
 
 // The banner as shown on the screens and in the log.
 inline std::string bannerline() { return fieldtrim(dorparm.banner); }

@@ -178,7 +178,7 @@ void startup(std::string_view commandtail) {
 
   loadparamfile();
   startscreen(false);
-  loadgamesfile();
+  const optionlist options = loadgamesfile();
   mainarea();
 
   debugswitch();
@@ -200,7 +200,7 @@ void startup(std::string_view commandtail) {
   debugline("Setting Baudrate to " + numtext(dorparm.doorbaud));
 
   if (dorparm.oneshot == -1) {
-    selectioncheck();
+    selectioncheck(options);
     // A one-shot selection that comes back found nothing to start.
     fatal(10, "Invalid Selection");
   }
@@ -212,5 +212,5 @@ void startup(std::string_view commandtail) {
   checkcarrier();
 
   if (dorparm.timeleft <= 0) timeisup();
-  menuloop();
+  menuloop(options);
 }
