@@ -25,11 +25,11 @@ bool nextdigit(std::string_view text, std::size_t& pos, std::string_view skip, b
 int16_t daynumber(std::string_view date) {
   std::size_t pos = 0;
   int d[8] = {};
-  // 1. Month and day; the text may not end before the day is complete.
+  // Month and day; the text may not end before the day is complete.
   for (int i = 0; i < 4; ++i)
     if (!nextdigit(date, pos, "/-", true, d[i])) return kBadDay;
-  // 2. A two-digit year, or four digits when characters follow the sixth.
-  //    A text that ends inside the year is invalid.
+  // A two-digit year, or four digits when characters follow the sixth.
+  // A text that ends inside the year is invalid.
   for (int i = 4; i < 6; ++i)
     if (!nextdigit(date, pos, "/-", true, d[i])) return kBadDay;
   const int month = 10 * d[0] + d[1];
@@ -42,13 +42,14 @@ int16_t daynumber(std::string_view date) {
     year = 100 * year + 10 * d[6] + d[7];
     fourdigits = true;
   }
-  // 3. Month 0 (or below) has no place in the month table.
+  // Month 0 (or below) has no place in the month table.
   if (month < 1 || month > 12 || day > 31) return kBadDay;
   if (fourdigits && year < 1900) return kBadDay;
-  // 4. Two-digit years 00..79 are 2000..2079, 80..99 are 1980..1999.
+  // Two-digit years 00..79 are 2000..2079, 80..99 are 1980..1999.
   long y = fourdigits ? year - 1900 : year;
   if (!fourdigits && y >= 0 && y < 80) y += 100;
-  // 5, 6.
+  // The days of the whole years since 1980 with their leap days, then those
+  // of the year's whole months, its leap day when past February, and the day.
   const long leap = y >= 80 ? (y - 77) / 4 : (y - 80) / 4;
   long result = (y - 80) * 365 + leap + kDaysBefore[month - 1] + day;
   if ((y % 4 == 0 || y % 100 == 0) && month > 2) ++result;

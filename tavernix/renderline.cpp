@@ -169,7 +169,8 @@ struct renderstate {
   }
 };
 
-// Table F. Returns the bytes consumed.
+// The caller-data codes after 06h (name, city, time left...). Returns the
+// bytes consumed.
 std::size_t callerdata(renderstate& r) {
   if (!r.has(1)) return 1;
   const unsigned char c = r.at(1);
@@ -276,7 +277,8 @@ std::size_t callerdata(renderstate& r) {
   return 2;
 }
 
-// Table K.
+// The system-data codes after 0Bh (date, time, BBS name...). Returns the
+// bytes consumed.
 std::size_t systemdata(renderstate& r) {
   if (!r.has(1)) return 1;
   const unsigned char raw = r.at(1);
@@ -310,7 +312,8 @@ std::size_t systemdata(renderstate& r) {
   return 2;
 }
 
-// Table P.
+// The privilege conditions after 10h: the rest of the line is shown only to
+// callers the condition admits. Returns the bytes consumed.
 std::size_t privilegecondition(renderstate& r) {
   if (!r.has(1)) return 1;
   const char cond = static_cast<char>(r.at(1));
@@ -374,7 +377,6 @@ const std::string& avatarcolour(int attribute) {
   return codes[static_cast<std::size_t>(attribute & 0xFF)];
 }
 
-// Table V.
 // A command the screen gets in ANSI form and the caller in the form of the
 // caller's terminal.
 void avatarform(renderstate& r, std::string_view tty, std::string_view ansi,
@@ -383,6 +385,8 @@ void avatarform(renderstate& r, std::string_view tty, std::string_view ansi,
   r.modem.add(r.pick(tty, ansi, avatar));
 }
 
+// The AVATAR commands after 16h (colour, blink, cursor moves, clear to end
+// of line, position). Returns the bytes consumed.
 std::size_t avatarcommand(renderstate& r) {
   if (!r.has(1)) return 1;
   const unsigned char cmd = r.at(1);

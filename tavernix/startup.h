@@ -16,5 +16,7 @@ std::vector<std::string> cutarguments(std::string_view tail);
 // The "P", "L" and "S" switches into dorparm; the parameter file must exist.
 void readcommandline(std::string_view tail);
 
-// Steps 1 to 19; ends the program (programend) or enters the menu loop.
+// From the banner and the command line through the parameter, games and
+// caller files to the FOSSIL and the time check; ends the program
+// (programend) or enters the menu loop.
 [[noreturn]] void startup(std::string_view commandtail);

@@ -65,7 +65,7 @@ struct node {
   }
 };
 
-// The rows of the report as the table lays them out, for the exit files of
+// The rows of the report, written out by hand, for the exit files of
 // the test node (BBS type 0, so no caller was read: the caller's fields are
 // blanks or never-assigned NUL bytes, which the report shows as blanks).
 std::vector<std::string> nodereport(bool handedoff) {
@@ -486,7 +486,7 @@ TEST(TxParms, ColoursAndGlyphsOnATerminal) {
   dir.write("txexit1.A", rec.bytes);
 
   const std::string utf8 = runonterminal(dir.path(), {"txexit1.A"}, {{"LANG", "C.UTF-8"}});
-  // Cleared screen, the banner, then the table's colours, foreground only.
+  // Cleared screen, the banner, then each row's colours, foreground only.
   EXPECT_EQ(utf8.rfind("\x1b[H\x1b[2J" + kBanner + "\x1b[93m" + pad("a banner", 80) +
                            "\n"
                            "\x1b[96m\nLast area accessed      => ",

@@ -202,7 +202,7 @@ std::string colourmap(const std::string& coloured) {
   return out;
 }
 
-TEST(ExitReport, EveryRowInTheColoursOfTheTable) {
+TEST(ExitReport, EveryRowInItsColours) {
   dorparmrecord d;
   setfield(d.banner, "Banner");
   d.tavernix.bbstype = 1;

@@ -23,7 +23,7 @@ std::vector<row> sysrows() {
   return rows;
 }
 
-// Line 2 of PCBOARD.DAT, items written out from the table.
+// Line 2 of PCBOARD.DAT, its items written out by hand.
 std::string datline(const std::string& com, const std::string& rate, const std::string& node) {
   return pcbkit::datitems(com, rate) + node + ",Zend";
 }
@@ -96,7 +96,7 @@ TEST_F(Pcb118Test, LocalSession) {
   rows.push_back({11, "Loca"});
   rows.push_back({57, " 0"});
   EXPECT_RECORD(drop("PCBOARD.SYS"), pcbkit::record(128, rows));
-  // Port index 255 is COM number 256: item 43 keeps its last digit.
+  // Port index 255 is COM number 256: item 43, the modem port, keeps its last digit.
   EXPECT_EQ(droplines("PCBOARD.DAT").at(1), datline("COM6:", "Loca", "0"));
 }
 

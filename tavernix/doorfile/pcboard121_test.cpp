@@ -106,7 +106,7 @@ TEST_F(Pcb121Test, LocalSessionAndLockedRate) {
   rows.push_back({11, "Loca"});
   rows.push_back({57, " 0"});
   EXPECT_RECORD(drop("PCBOARD.SYS"), pcbkit::record(128, rows));
-  // Item 94 has no local case: COM number 256 gives 6.
+  // Item 94, the node, has no local case: COM number 256 gives 6.
   EXPECT_EQ(droplines("PCBOARD.DAT").at(1), datline("COM6:", "Loca", "6"));
 
   dp = caller();

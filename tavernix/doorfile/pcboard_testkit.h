@@ -51,8 +51,8 @@ inline std::vector<row> sysheadrows() {
           {15, "JOHN DOE"}, {42, "JOHN"}, {57, "-1"}, {59, "SECRET"}, {71, words({2})}};
 }
 
-// Items 1 to 93 of line 2 of PCBOARD.DAT 11.8a and 12.1, written out from the
-// table, each with the comma that follows it.
+// Items 1 to 93 of line 2 of PCBOARD.DAT 11.8a and 12.1, written out by hand,
+// each with the comma that follows it.
 inline std::string datitems(const std::string& com, const std::string& rate) {
   return "Created by Tavernix,MULBERRY," + repeat("Z,", 18) + "USERS," + repeat("Z,", 13) + ".\\," +
          repeat("Z,", 7) + com + "," + rate + "," + repeat("Z,", 49);
