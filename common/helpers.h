@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-std::string trimtext(std::string_view s);
+std::string trimtext(std::string_view s);   // blanks and NULs off both ends
+std::string uppertext(std::string_view s);  // a-z to A-Z; other bytes as they are
+std::string inttext(int16_t v);             // "-5", "0", "38400"
 // DOS gave a program one command tail; the shell has split it up: the
 // arguments, each after one blank.
-std::string commandtail(int argc, char** argv);  // blanks and NULs off both ends
-std::string uppertext(std::string_view s);       // a-z to A-Z; other bytes as they are
-std::string inttext(int16_t v);                  // "-5", "0", "38400"
+std::string commandtail(int argc, char** argv);
 std::string longtext(int32_t v);
 std::string twodigits(int v);  // "07", "12", "-5": a "0" before one digit
 // The number the two decimal digits at s[at] and s[at + 1] make ("12-31" at 3

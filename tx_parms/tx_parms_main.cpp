@@ -6,7 +6,6 @@
 
 #include "common/dorparm.h"
 #include "common/helpers.h"
-#include "common/programrun.h"
 #include "common/recordfile.h"
 #include "platform/dosfile.h"
 #include "platform/fault.h"
