@@ -2,12 +2,12 @@
 
 #include "common/helpers.h"
 #include "platform/dosfile.h"
+#include "platform/fossildriver.h"
 #include "tavernix/fatal.h"
 #include "tavernix/lastfile/lastfile_common.h"
 
 namespace {
 
-constexpr int16_t kLocalPort = 255;
 constexpr std::size_t kLineKeep = 255;
 constexpr int16_t kDefaultLength = 24;
 
@@ -82,14 +82,14 @@ long numberor(const std::string& s, long lo, long hi, long fallback) {
 
 int16_t remoteport(const dorparmrecord& dp) {
   const int16_t port = dp.tavernix.comport;
-  return port >= 0 && port < kLocalPort ? port : int16_t{0};
+  return port >= 0 && port < platform::kFossilLocalPort ? port : int16_t{0};
 }
 
 int16_t comlineport(const dorparmrecord& dp, const std::string& comline, long rate) {
   long com = 0;
   if (uppertext(comline).compare(0, 3, "COM") == 0) com = numberor(comline.substr(3), 0, 255, 0);
   if (com >= 1) return static_cast<int16_t>(com - 1);
-  return rate == 0 ? kLocalPort : remoteport(dp);
+  return rate == 0 ? platform::kFossilLocalPort : remoteport(dp);
 }
 
 void setcallername(dorparmrecord& dp, const std::string& name) {
@@ -108,8 +108,8 @@ void setminutesleft(dorparmrecord& dp, long minutes) {
 }
 
 void setcallerport(dorparmrecord& dp, int16_t port) {
-  if (port == kLocalPort) dp.localcaller = -1;
-  dp.tavernix.comport = dp.localcaller != 0 ? kLocalPort : port;
+  if (port == platform::kFossilLocalPort) dp.localcaller = -1;
+  dp.tavernix.comport = dp.localcaller != 0 ? platform::kFossilLocalPort : port;
 }
 
 void settextdefaults(dorparmrecord& dp) {
