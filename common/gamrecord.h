@@ -42,3 +42,8 @@ void gamfields(R& r, V&& v) {
 
 // Number of records in a games file of the given size (rounded to the nearest).
 long gamrecordcount(long filesize);
+
+// The game the configuration program inserts. Door type, privilege and
+// password are those of a fresh record buffer (0, 0, NUL bytes); the games
+// editor takes them from the game it inserts before.
+gamrecord newgame();
