@@ -15,6 +15,20 @@ namespace {
 
 bool outputbroken = false;
 
+// All bytes to the descriptor; false when the reader has gone or the disk is full.
+bool writeall(int fd, std::string_view bytes) {
+  // A reader that quits early (| head) gives EPIPE here, not a death by signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool stdoutterminal() { return ::isatty(STDOUT_FILENO) != 0; }
@@ -34,19 +48,10 @@ bool localeutf8() {
 
 bool stdoutwrite(std::string_view bytes) {
   if (outputbroken) return false;
-  // A reader that quits early (| head) gives EPIPE here, not a death by signal.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      outputbroken = true;
-      return false;
-    }
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
+  if (!writeall(STDOUT_FILENO, bytes)) outputbroken = true;
+  return !outputbroken;
 }
+
+bool stderrwrite(std::string_view bytes) { return writeall(STDERR_FILENO, bytes); }
 
 }  // namespace platform
