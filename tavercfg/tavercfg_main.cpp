@@ -1,6 +1,8 @@
-// tavercfg: the sysop's full-screen editor of the parameter file.
+// tavercfg: the sysop's full-screen editor of the parameter file, and its
+// text form for scripts (--export, --import).
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "common/helpers.h"
 #include "platform/fault.h"
@@ -10,6 +12,7 @@
 #include "platform/termcaps.h"
 #include "tavercfg/cfgstart.h"
 #include "tavercfg/cfgstate.h"
+#include "tavercfg/configtext.h"
 
 namespace {
 
@@ -28,6 +31,9 @@ std::string terminalproblem() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The text switches serve scripts: no terminal needed.
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && configtextswitch(args[0])) return configtextcommand(args);
   const std::string problem = terminalproblem();
   if (!problem.empty()) {
     platform::stdoutwrite(problem + "\n");

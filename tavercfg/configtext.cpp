@@ -1,0 +1,438 @@
+#include "tavercfg/configtext.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string_view>
+
+#include "common/gamrecord.h"
+#include "common/helpers.h"
+#include "common/prmrecord.h"
+#include "common/typetexts.h"
+#include "platform/dosdir.h"
+#include "platform/dosfile.h"
+#include "platform/fault.h"
+#include "platform/stdoutput.h"
+
+namespace {
+
+enum class filekind { prm, gam, either };
+
+filekind namekind(const std::string& name) {
+  const std::string n = uppertext(name);
+  const auto ends = [&n](std::string_view ext) {
+    return n.size() >= ext.size() && n.compare(n.size() - ext.size(), ext.size(), ext) == 0;
+  };
+  if (ends(".PRM")) return filekind::prm;
+  if (ends(".GAM")) return filekind::gam;
+  return filekind::either;
+}
+
+bool blankchar(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view blanktrim(std::string_view s) {
+  while (!s.empty() && blankchar(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blankchar(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool printable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
+
+// ---------------------------------------------------------------- writing
+
+// A list text with its runs of blanks made one ("Generic Door.Sys").
+std::string squeezed(const char* s) {
+  std::string t;
+  for (; *s != '\0'; ++s)
+    if (*s != ' ' || (!t.empty() && t.back() != ' ')) t += *s;
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+std::string bbslabel(int code) {
+  const bbstypetext* t = bbstypetextfor(code);
+  return t ? squeezed(t->listtext) : "no such BBS type: no caller file is read";
+}
+
+std::string doorlabel(int code) {
+  const doortypetext* t = doortypetextfor(code);
+  return t ? squeezed(t->listtext) : "no such door type";
+}
+
+// Plain texts go as they are; the rest in quotes with escapes.
+bool plaintext(const std::string& t) {
+  if (t.empty() || t[0] == ' ' || t[0] == '"' || t[0] == ';' || t[0] == '#') return false;
+  return std::all_of(t.begin(), t.end(), [](char c) { return printable(static_cast<uint8_t>(c)); });
+}
+
+std::string quotedtext(const std::string& t) {
+  std::string q = "\"";
+  for (char c : t) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      q += '\\';
+      q += c;
+    } else if (printable(b)) {
+      q += c;
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      q += hex;
+    }
+  }
+  return q + '"';
+}
+
+struct keywidth {
+  std::size_t& width;
+  template <class F>
+  void operator()(const char* name, std::size_t, const F&) const {
+    width = std::max(width, std::strlen(name));
+  }
+};
+
+struct fieldwriter {
+  std::string& out;
+  std::size_t width;          // keys are padded to it
+  const char* namedkey;       // the number named in a comment
+  std::string (*label)(int);  // its name
+
+  void put(const char* key, const std::string& value) const {
+    std::string k = key;
+    k.resize(width, ' ');
+    out += k + " =" + (value.empty() ? "" : " " + value) + "\n";
+  }
+  void number(const char* key, long v) const {
+    std::string s = std::to_string(v);
+    if (std::strcmp(key, namedkey) == 0) s += "  ; " + label(static_cast<int>(v));
+    put(key, s);
+  }
+  void operator()(const char* key, std::size_t, const int16_t& v) const { number(key, v); }
+  void operator()(const char* key, std::size_t, const int32_t& v) const { number(key, v); }
+  template <std::size_t N>
+  void operator()(const char* key, std::size_t, const textfield<N>& f) const {
+    if (std::all_of(f.begin(), f.end(), [](char c) { return c == '\0'; })) return put(key, "");
+    const std::string t = fieldrtrim(f);
+    put(key, plaintext(t) ? t : quotedtext(t));
+  }
+};
+
+template <class R, class T>
+void writesection(std::string& out, const char* section, const R& r, T table, const char* namedkey,
+                  std::string (*label)(int)) {
+  std::size_t width = 0;
+  table(r, keywidth{width});
+  out += std::string("[") + section + "]\n";
+  table(r, fieldwriter{out, width, namedkey, label});
+}
+
+// ---------------------------------------------------------------- reading
+
+// After a number or a closing quote only a comment may follow.
+bool endsclean(std::string_view rest) {
+  rest = blanktrim(rest);
+  return rest.empty() || rest[0] == ';' || rest[0] == '#';
+}
+
+bool readnumber(std::string_view v, long lo, long hi, long& n, std::string& why) {
+  std::size_t at = 0;
+  const bool minus = at < v.size() && v[at] == '-';
+  if (at < v.size() && (v[at] == '-' || v[at] == '+')) ++at;
+  const std::size_t digits = at;
+  long value = 0;
+  bool big = false;
+  for (; at < v.size() && v[at] >= '0' && v[at] <= '9'; ++at) {
+    value = value * 10 + (v[at] - '0');
+    if (value > 99999999999L) {  // far outside any field: stop growing
+      big = true;
+      value = 99999999999L;
+    }
+  }
+  if (at == digits || !endsclean(v.substr(at))) {
+    why = v.empty() ? "a number is needed" : "\"" + std::string(v) + "\" is not a whole number";
+    return false;
+  }
+  if (minus) value = -value;
+  if (big || value < lo || value > hi) {
+    why = std::string(v.substr(0, at)) + " is outside " + std::to_string(lo) + ".." +
+          std::to_string(hi);
+    return false;
+  }
+  n = value;
+  return true;
+}
+
+// The text of a value; nul when it is empty (a field never assigned).
+bool readtext(std::string_view v, std::size_t width, std::string& t, bool& nul, std::string& why) {
+  t.clear();
+  nul = v.empty();
+  if (v.empty() || v[0] != '"') {
+    for (char c : v)
+      if (!printable(static_cast<uint8_t>(c))) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", static_cast<uint8_t>(c));
+        why = std::string("byte ") + hex + "h is not plain ASCII: write it as \\x" + hex +
+              " inside quotes";
+        return false;
+      }
+    t = std::string(v);
+  } else {
+    std::size_t at = 1;
+    for (;; ++at) {
+      if (at >= v.size()) {
+        why = "the quote is not closed";
+        return false;
+      }
+      const char c = v[at];
+      if (c == '"') break;
+      if (!printable(static_cast<uint8_t>(c))) {
+        why = "a byte that is not plain ASCII: write it as \\xNN";
+        return false;
+      }
+      if (c != '\\') {
+        t += c;
+        continue;
+      }
+      const char e = at + 1 < v.size() ? v[at + 1] : '\0';
+      if (e == '"' || e == '\\') {
+        t += e;
+        ++at;
+        continue;
+      }
+      const std::string hex(v.substr(at + 2, 2));
+      if (e != 'x' || hex.size() != 2 || !std::isxdigit(static_cast<uint8_t>(hex[0])) ||
+          !std::isxdigit(static_cast<uint8_t>(hex[1]))) {
+        why = "unknown escape (the escapes are \\\\, \\\" and \\xNN)";
+        return false;
+      }
+      t += static_cast<char>(std::stoi(hex, nullptr, 16));
+      at += 3;
+    }
+    if (!endsclean(v.substr(at + 1))) {
+      why = "text after the closing quote";
+      return false;
+    }
+  }
+  if (t.size() > width) {
+    why = std::to_string(t.size()) + " characters do not fit in " + std::to_string(width);
+    return false;
+  }
+  return true;
+}
+
+// Sets the field named key (any case) from the value text.
+struct fieldsetter {
+  const std::string& key;  // upper case
+  std::string_view value;
+  bool found = false;
+  std::string why;
+
+  bool mine(const char* name) {
+    if (found || uppertext(name) != key) return false;
+    found = true;
+    return true;
+  }
+  template <class I>
+  void number(const char* name, I& v, long lo, long hi) {
+    long n = 0;
+    if (mine(name) && readnumber(value, lo, hi, n, why)) v = static_cast<I>(n);
+  }
+  void operator()(const char* name, std::size_t, int16_t& v) {
+    number(name, v, INT16_MIN, INT16_MAX);
+  }
+  void operator()(const char* name, std::size_t, int32_t& v) {
+    number(name, v, INT32_MIN, INT32_MAX);
+  }
+  template <std::size_t N>
+  void operator()(const char* name, std::size_t, textfield<N>& f) {
+    std::string t;
+    bool nul = false;
+    if (!mine(name) || !readtext(value, N, t, nul, why)) return;
+    if (nul)
+      f.fill('\0');
+    else
+      setfield(f, t);
+  }
+};
+
+struct parsed {
+  bool hasprm = false;
+  int prmline = 0;
+  prmrecord prm;
+  std::vector<gamrecord> doors;
+  enum { none, inprm, indoor } current = none;
+  std::map<std::string, int> seen;  // keys of the current section, with their lines
+};
+
+// One line into the parse; "" when it is fine, else why not.
+std::string parseline(std::string_view line, int number, parsed& p) {
+  line = blanktrim(line);
+  if (line.empty() || line[0] == ';' || line[0] == '#') return "";
+  if (line[0] == '[') {
+    const std::size_t close = line.find(']');
+    if (close == std::string_view::npos || !endsclean(line.substr(close + 1)))
+      return "a section line is [name]";
+    const std::string name = uppertext(blanktrim(line.substr(1, close - 1)));
+    p.seen.clear();
+    if (name == "PRM") {
+      if (p.hasprm)
+        return "a second [prm] section (first on line " + std::to_string(p.prmline) + ")";
+      if (!p.doors.empty()) return "[prm] after [door]: a file is one or the other";
+      p.hasprm = true;
+      p.prmline = number;
+      p.prm = defaultprm();
+      p.current = parsed::inprm;
+    } else if (name == "DOOR") {
+      if (p.hasprm) return "[door] after [prm]: a file is one or the other";
+      p.doors.push_back(newgame());
+      p.current = parsed::indoor;
+    } else {
+      return "unknown section [" + std::string(blanktrim(line.substr(1, close - 1))) +
+             "] (the sections are [prm] and [door])";
+    }
+    return "";
+  }
+  const std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return "a line is key = value, [section] or ; comment";
+  const std::string keytext(blanktrim(line.substr(0, eq)));
+  const std::string key = uppertext(keytext);
+  if (p.current == parsed::none) return keytext + " is outside a section";
+  fieldsetter set{key, blanktrim(line.substr(eq + 1)), false, std::string()};
+  if (p.current == parsed::inprm)
+    prmfields(p.prm, set);
+  else
+    gamfields(p.doors.back(), set);
+  const char* section = p.current == parsed::inprm ? "[prm]" : "[door]";
+  if (!set.found) return "unknown key " + keytext + " in " + section;
+  if (!set.why.empty()) return keytext + ": " + set.why;
+  const auto [at, fresh] = p.seen.emplace(key, number);
+  if (!fresh) return keytext + " given twice (first on line " + std::to_string(at->second) + ")";
+  return "";
+}
+
+// ---------------------------------------------------------------- commands
+
+void complain(const std::string& message) { platform::stderrwrite("tavercfg: " + message + "\n"); }
+
+int exportcommand(const std::string& file) {
+  std::string bytes, text, error;
+  if (!platform::readwholefile(file, bytes)) {
+    complain(file + ": no such file");
+    return 1;
+  }
+  if (!configtext(file, bytes, text, error)) {
+    complain(error);
+    return 1;
+  }
+  return platform::stdoutwrite(text) ? 0 : 1;
+}
+
+int importcommand(const std::string& textfile, const std::string& file) {
+  std::string text, bytes, error;
+  if (!platform::readwholefile(textfile, text)) {
+    complain(textfile + ": no such file");
+    return 1;
+  }
+  if (!configbytes(file, text, bytes, error)) {
+    complain(textfile + ": " + error + "; " + file + " not written");
+    return 1;
+  }
+  platform::dosreplacefile(file, bytes);
+  return 0;
+}
+
+}  // namespace
+
+bool configtext(const std::string& name, const std::string& bytes, std::string& text,
+                std::string& error) {
+  const filekind kind = namekind(name);
+  const std::string size = std::to_string(bytes.size()) + " bytes";
+  const bool prmsize = bytes.size() == kPrmLength, gamsize = bytes.size() % kGamLength == 0;
+  if (kind == filekind::prm && !prmsize) {
+    error = name + ": a parameter file is one record of 564 bytes, not " + size;
+    return false;
+  }
+  if (kind == filekind::gam && !gamsize) {
+    error = name + ": a games file is whole records of 293 bytes, not " + size;
+    return false;
+  }
+  if (!prmsize && !gamsize) {
+    error = name + ": " + size + " is neither a parameter file (564) nor games records (293 each)";
+    return false;
+  }
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  text.clear();
+  if (kind == filekind::prm || (kind == filekind::either && prmsize)) {
+    prmrecord r;
+    r.load(p);
+    text = "; Tavernix parameter file (tavercfg --import makes it from this text)\n";
+    writesection(
+        text, "prm", r, [](const prmrecord& x, auto&& v) { prmfields(x, v); }, "bbstype", bbslabel);
+    return true;
+  }
+  text = "; Tavernix games file: one [door] section per door, in file order\n";
+  for (std::size_t at = 0; at < bytes.size(); at += kGamLength) {
+    gamrecord g;
+    g.load(p + at);
+    text += "\n";
+    writesection(
+        text, "door", g, [](const gamrecord& x, auto&& v) { gamfields(x, v); }, "doortype",
+        doorlabel);
+  }
+  return true;
+}
+
+bool configbytes(const std::string& name, const std::string& text, std::string& bytes,
+                 std::string& error) {
+  parsed p;
+  int number = 1;
+  for (std::size_t at = 0; at <= text.size(); ++number) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string why = parseline(std::string_view(text).substr(at, end - at), number, p);
+    if (!why.empty()) {
+      error = "line " + std::to_string(number) + ": " + why;
+      return false;
+    }
+    at = end + 1;
+  }
+  const filekind kind = namekind(name);
+  if (kind == filekind::prm && !p.hasprm) {
+    error = name + " is a parameter file: the text needs a [prm] section";
+    return false;
+  }
+  if (kind == filekind::gam && p.hasprm) {
+    error = "line " + std::to_string(p.prmline) + ": " + name +
+            " is a games file: the text needs [door] sections";
+    return false;
+  }
+  if (p.hasprm) {
+    bytes.assign(kPrmLength, '\0');
+    p.prm.store(reinterpret_cast<uint8_t*>(bytes.data()));
+    return true;
+  }
+  bytes.assign(p.doors.size() * kGamLength, '\0');
+  for (std::size_t i = 0; i < p.doors.size(); ++i)
+    p.doors[i].store(reinterpret_cast<uint8_t*>(bytes.data() + i * kGamLength));
+  return true;
+}
+
+bool configtextswitch(const std::string& arg) { return arg == "--export" || arg == "--import"; }
+
+int configtextcommand(const std::vector<std::string>& args) {
+  const bool exporting = args.size() == 2 && args[0] == "--export";
+  const bool importing = args.size() == 3 && args[0] == "--import";
+  if (!exporting && !importing) {
+    platform::stderrwrite("usage: tavercfg --export FILE\n       tavercfg --import TEXT FILE\n");
+    return 2;
+  }
+  try {
+    return exporting ? exportcommand(args[1]) : importcommand(args[1], args[2]);
+  } catch (const platform::fault& f) {
+    complain(f.what);
+    return 1;
+  }
+}

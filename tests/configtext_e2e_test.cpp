@@ -1,0 +1,154 @@
+// tavercfg --export and --import as a script runs them: the demo node's files
+// come back byte for byte, a node made from text alone serves a caller, and a
+// bad text writes nothing (no file, no work file, an old file untouched).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cfgscreen_testkit.h"
+#include "tests/e2e_support.h"
+
+namespace {
+
+e2e::runresult tavercfg(const e2e::scratchdir& dir, std::vector<std::string> args) {
+  e2e::runoptions o;
+  o.cwd = dir.path();
+  o.args = std::move(args);
+  return e2e::run("tavercfg", o);
+}
+
+TEST(ConfigTextCommand, DemoNodeComesBackByteForByte) {
+  e2e::scratchdir dir;
+  e2e::runoptions make;
+  make.cwd = dir.path();
+  make.args = {dir.path()};
+  ASSERT_TRUE(e2e::endednormally(e2e::run("mkdemo", make)));
+
+  for (const char* file : {"demo.prm", "demo.gam"}) {
+    SCOPED_TRACE(file);
+    const e2e::runresult out = tavercfg(dir, {"--export", file});
+    ASSERT_TRUE(e2e::endednormally(out)) << out.err;
+    dir.write("node.txt", out.out);
+    const std::string copy = std::string("copy.") + (file + 5);
+    const e2e::runresult in = tavercfg(dir, {"--import", "node.txt", copy});
+    ASSERT_TRUE(e2e::endednormally(in)) << in.err;
+    EXPECT_EQ(e2e::readbytes(dir.file(copy)), e2e::readbytes(dir.file(file))) << out.out;
+    // Over the file itself: replaced by the same bytes.
+    const std::vector<uint8_t> before = e2e::readbytes(dir.file(file));
+    ASSERT_TRUE(e2e::endednormally(tavercfg(dir, {"--import", "node.txt", file})));
+    EXPECT_EQ(e2e::readbytes(dir.file(file)), before);
+  }
+  EXPECT_NE(e2e::readfile(dir.file("node.txt")).find("doortype = 16  ; Generic Door.Sys\n"),
+            std::string::npos);
+}
+
+TEST(ConfigTextCommand, NodeMadeByKeysComesBackByteForByte) {
+  e2e::scratchdir dir;
+  {
+    cfge2e::session s(dir);
+    s.started();
+    s.press("x");  // no parameter file: the default one is made
+    s.press(cfge2e::keys::enter);
+    s.press(cfge2e::keys::altc);
+    s.type("Keys BBS");
+    s.press(cfge2e::keys::enter);  // on to the sysop's name
+    s.press(cfge2e::keys::ctrlenter);
+    s.finish(cfge2e::keys::enter);  // saved as tavernix.prm
+  }
+  const e2e::runresult out = tavercfg(dir, {"--export", "tavernix.prm"});
+  ASSERT_TRUE(e2e::endednormally(out)) << out.err;
+  EXPECT_NE(out.out.find("\nbbsname   = Keys BBS\n"), std::string::npos) << out.out;
+  EXPECT_NE(out.out.find("\ndebugfile =\n"), std::string::npos) << out.out;  // never assigned
+  dir.write("node.txt", out.out);
+  ASSERT_TRUE(e2e::endednormally(tavercfg(dir, {"--import", "node.txt", "copy.prm"})));
+  EXPECT_EQ(e2e::readbytes(dir.file("copy.prm")), e2e::readbytes(dir.file("tavernix.prm")));
+}
+
+TEST(ConfigTextCommand, NodeMadeFromTextServesACaller) {
+  e2e::scratchdir dir;
+  dir.mkdir("chess");
+  dir.write("node.txt",
+            "[prm]\n"
+            "bbstype = 0\n"
+            "comport = 255\n"
+            "logfile = node.log\n"
+            "ansifile = menu.ans\n"
+            "asciifile = menu.asc\n"
+            "gamefile = node.gam\n");
+  dir.write("doors.txt",
+            "[door]\nname = Chess\noption = C\npath = chess\\\ndoortype = 1\n"
+            "[door]\nname = Goodbye\noption = G\ndoortype = 0\n");
+  dir.write("menu.asc", "C) Chess\r\n");
+  ASSERT_TRUE(e2e::endednormally(tavercfg(dir, {"--import", "node.txt", "node.prm"})));
+  ASSERT_TRUE(e2e::endednormally(tavercfg(dir, {"--import", "doors.txt", "node.gam"})));
+  EXPECT_EQ(e2e::readbytes(dir.file("node.gam")).size(), 2u * e2e::gam::length);
+
+  e2e::runoptions o;
+  o.cwd = dir.path();
+  o.args = {"/Pnode.prm", "/SC"};
+  o.ini = "[ports]\n";
+  const e2e::runresult r = e2e::run("tavernix", o);
+  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  EXPECT_TRUE(e2e::exists(dir.file("txexit1.C"))) << r.out;
+  EXPECT_TRUE(e2e::exists(dir.file("chess/DORINFO1.DEF"))) << r.out;
+  EXPECT_NE(e2e::readfile(dir.file("node.log")).find("Sel: C"), std::string::npos);
+}
+
+TEST(ConfigTextCommand, BadTextWritesNothingAndNamesTheLine) {
+  struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"[prm]\ntask = 1\nmintime = ten\n", "line 3: mintime: \"ten\" is not a whole number"},
+      {"[prm]\nbbsname = 1234567890123456789012345678901234567890123456789012345678901\n",
+       "line 2: bbsname: 61 characters do not fit in 60"},
+      {"[prm]\n\nnodes = 4\n", "line 3: unknown key nodes in [prm]"},
+      {"; x\n[node]\n", "line 2: unknown section [node]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    e2e::scratchdir dir;
+    dir.write("bad.txt", c.text);
+    const std::string old = dir.write("old.prm", std::string(e2e::prm::length, 'o'));
+    const std::vector<std::string> before = e2e::listdir(dir.path());
+    for (const char* target : {"new.prm", "old.prm"}) {
+      const e2e::runresult r = tavercfg(dir, {"--import", "bad.txt", target});
+      EXPECT_TRUE(r.exited && r.status == 1) << r.status << r.err;
+      EXPECT_NE(r.err.find(std::string("bad.txt: ") + c.message), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(std::string(target) + " not written"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(e2e::listdir(dir.path()), before);
+    EXPECT_EQ(e2e::readfile(old), std::string(e2e::prm::length, 'o'));
+  }
+}
+
+TEST(ConfigTextCommand, UnusableFilesAndArgumentsFail) {
+  e2e::scratchdir dir;
+  dir.write("short.prm", "abc");
+  struct {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {{"--export", "missing.prm"}, 1, "tavercfg: missing.prm: no such file"},
+      {{"--export", "short.prm"}, 1, "short.prm: a parameter file is one record of 564 bytes"},
+      {{"--import", "missing.txt", "x.prm"}, 1, "tavercfg: missing.txt: no such file"},
+      {{"--import", "short.prm", "nodir/x.gam"}, 1, "line 1: a line is key = value"},
+      {{"--export"}, 2, "usage: tavercfg --export FILE"},
+      {{"--import", "a"}, 2, "usage:"},
+  };
+  for (const auto& c : cases) {
+    const e2e::runresult r = tavercfg(dir, c.args);
+    EXPECT_TRUE(r.exited && r.status == c.status) << c.args[0] << " " << r.status;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  // A directory that does not exist: the reason, not a crash.
+  dir.write("empty.txt", "");
+  const e2e::runresult r = tavercfg(dir, {"--import", "empty.txt", "nodir/x.gam"});
+  EXPECT_TRUE(r.exited && r.status == 1) << r.status;
+  EXPECT_NE(r.err.find("path not found"), std::string::npos) << r.err;
+}
+
+}  // namespace
