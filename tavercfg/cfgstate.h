@@ -25,9 +25,6 @@ struct cfgstaterecord {
 
 extern cfgstaterecord cfgstate;
 
-// Thrown to end the program at once (Ctrl+C); main restores the terminal.
-struct cfgquit {};
-
 // Background of the screen: light shade, cyan on red.
 constexpr uint8_t kBackChar = 176;
 constexpr uint8_t kBackAttr = 67;

@@ -1,7 +1,9 @@
 #include "tavercfg/keyinput.h"
 
 #include "common/helpers.h"
+#include "common/programrun.h"
 #include "platform/clock.h"
+#include "platform/screen.h"
 #include "platform/screendump.h"
 #include "platform/wait.h"
 #include "tavercfg/cfgstate.h"
@@ -29,7 +31,11 @@ int pollkey() {
     return 0;
   }
   ++keycount;
-  if (key == kKeyCtrlC) throw cfgquit{};
+  if (key == kKeyCtrlC) {
+    // Ends at once, nothing saved; the terminal is given back cleared.
+    platform::screenclear();
+    throw programend{};
+  }
   return key;
 }
 

@@ -1,17 +1,16 @@
 // tavercfg: the sysop's full-screen editor of the parameter file, and its
 // text form for scripts (--export, --import).
-#include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "common/helpers.h"
+#include "common/programrun.h"
 #include "platform/fault.h"
 #include "platform/hostenv.h"
 #include "platform/screen.h"
 #include "platform/stdoutput.h"
 #include "platform/termcaps.h"
 #include "tavercfg/cfgstart.h"
-#include "tavercfg/cfgstate.h"
 #include "tavercfg/configtext.h"
 
 namespace {
@@ -28,37 +27,35 @@ std::string terminalproblem() {
   return std::string();
 }
 
+void run(std::string_view tail) {
+  const std::string problem = terminalproblem();
+  if (!problem.empty()) {
+    platform::stdoutwrite(problem + "\n");
+    return;
+  }
+  platform::screenstart(false);
+  if (platform::screenheadless()) {
+    platform::stdoutwrite("tavercfg cannot draw on this terminal (TERM=" +
+                          platform::hostenv("TERM") + ").\n");
+    return;
+  }
+  const std::string commandline(tail);
+  choosescheme(commandline, platform::screencolours(), !platform::hostenv("NO_COLOR").empty());
+  try {
+    tavercfg(commandline);
+  } catch (const platform::fault& f) {
+    // The editor's screen goes; what failed stays above the handler's lines.
+    platform::screenclear();
+    platform::consoleout(f.what + "\r\n");
+    throw;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // The text switches serve scripts: no terminal needed.
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && configtextswitch(args[0])) return configtextcommand(args);
-  const std::string problem = terminalproblem();
-  if (!problem.empty()) {
-    platform::stdoutwrite(problem + "\n");
-    return 0;
-  }
-  platform::screenstart(false);
-  if (platform::screenheadless()) {
-    platform::screenstop();
-    platform::stdoutwrite(
-        "tavercfg cannot draw on this terminal (TERM=" + platform::hostenv("TERM") + ").\n");
-    return 0;
-  }
-  const std::string tail = commandtail(argc, argv);
-  choosescheme(tail, platform::screencolours(), !platform::hostenv("NO_COLOR").empty());
-  std::string failure;
-  try {
-    tavercfg(tail);
-  } catch (const cfgquit&) {
-    platform::screenclear();
-  } catch (const platform::fault& f) {
-    failure = "tavercfg: " + f.what + " (error " + std::to_string(f.code) + ")";
-  } catch (const std::exception& e) {
-    failure = std::string("tavercfg: ") + e.what();
-  }
-  platform::screenstop();
-  if (!failure.empty()) platform::stdoutwrite(failure + "\n");
-  return 0;
+  return runprogram(argc, argv, run);
 }

@@ -71,6 +71,19 @@ TEST(TavercfgStart, AnEmptyDirectoryGetsTheDefaultFileAndEscEnds) {
   EXPECT_EQ(e2e::readbytes(dir.file("tavernix.prm")), defaultprm().bytes);
 }
 
+// A file-system failure ends the program with the handler's lines and what failed.
+TEST(TavercfgStart, ADefaultFileThatCannotBeWrittenEndsWithTheReason) {
+  e2e::scratchdir dir;
+  dir.mkdir("tavernix.prm");
+  cfge2e::session s(dir);
+  s.started();
+  s.finish("x");
+  const std::string shown = s.lastpicture();
+  EXPECT_NE(shown.find("tavernix.prm: it is a directory"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Error detected in line "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Error Number 75"), std::string::npos) << shown;
+}
+
 TEST(TavercfgStart, TheListIsSortedAndLongNamesStillOpen) {
   e2e::scratchdir dir;
   dir.write("b.prm", e2e::nodeprm().bytes);
