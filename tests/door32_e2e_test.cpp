@@ -1,0 +1,121 @@
+// A DOOR32.SYS caller through the real program: the telnet caller's socket
+// named in the file carries the whole call with no [ports] line, a handle
+// that is no socket leaves him on standard input and output, and the
+// DOOR32.SYS written for the door names the connection he is on.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e_support.h"
+
+namespace {
+
+namespace p = e2e::prm;
+
+std::string lines(const std::vector<std::string>& l) {
+  std::string s;
+  for (const std::string& line : l) s += line + "\r\n";
+  return s;
+}
+
+// Node 1 of a BBS that hands its doors DOOR32.SYS; door A writes one too.
+struct node {
+  e2e::scratchdir dir;
+  e2e::image prm = e2e::nodeprm();
+
+  node() {
+    prm.i16(p::bbstype, 5)
+        .i16(p::comport, 0)
+        .text(p::prompt, 60, "Choose: ")
+        .text(p::asciifile, 60, "menu.asc")
+        .i32(p::mintime, 0);
+    dir.write("menu.asc", "(A) Arena\r\n");
+    dir.write("node.gam", e2e::gamesfile({e2e::door("A", "Arena", 18)}));
+  }
+  e2e::runoptions options(const std::string& handle) {
+    dir.write("node.prm", prm.bytes);
+    dir.write("DOOR32.SYS", lines({"2", handle, "38400", "Some BBS 1.0", "7", "John Smith",
+                                   "Johnny", "100", "45", "1", "1"}));
+    e2e::runoptions o;
+    o.cwd = dir.path();
+    o.args = {"/Pnode.prm"};
+    o.timeoutms = 20000;
+    return o;
+  }
+  // What the door finds: DOOR32.SYS rewritten by the hand-off.
+  std::string door32() const { return e2e::readfile(dir.file("DOOR32.SYS")); }
+  std::vector<std::string> exitfiles() const { return e2e::exitfiles(dir.path()); }
+};
+
+std::string written(const std::string& type, const std::string& handle) {
+  return lines(
+      {type, handle, "38400", "Tavernix 1.00", "1", "John Smith", "John", "100", "45", "1", "1"});
+}
+
+TEST(Door32Caller, WholeCallOnTheInheritedSocket) {
+  node n;
+  e2e::socketcaller caller(3);
+  e2e::runoptions o = n.options("3");  // no ini: no [ports] line at all
+  o.caller = &caller;
+  e2e::child program("tavernix", o);
+  std::string got;
+  ASSERT_TRUE(caller.receiveuntil("Choose:", got)) << got;
+  EXPECT_NE(got.find("(A) Arena"), std::string::npos) << got;
+  caller.send("a\r");
+  const std::string rest = caller.receive();
+  EXPECT_EQ(rest.substr(0, 2), "a\r");  // the echo came over the socket
+  const e2e::runresult r = program.wait();
+  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  EXPECT_EQ(r.out, "");  // nothing went to standard output
+  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.A"});
+  EXPECT_EQ(n.door32(), written("2", "3"));  // the socket stays the door's
+}
+
+// Handle -1 (a package running the door on a pseudo-terminal), and a live
+// socket the sysop's [ports] line overrides: the caller is on standard I/O.
+TEST(Door32Caller, OtherwiseTheCallerIsOnStandardIo) {
+  struct row {
+    const char* what;
+    const char* handle;
+    const char* ini;
+  } rows[] = {{"handle -1", "-1", ""}, {"[ports] wins", "3", "[ports]\n0 = stdio\n"}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    node n;
+    e2e::socketcaller idle(3);  // open, and never used
+    e2e::runoptions o = n.options(r.handle);
+    o.ini = r.ini;
+    o.caller = &idle;
+    int in[2], out[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    o.stdinfd = in[0];
+    o.stdoutfd = out[1];
+    e2e::child c("tavernix", o);
+    ::close(in[0]);
+    ::close(out[1]);
+    std::string seen;
+    char buf[4096];
+    while (seen.find("Choose:") == std::string::npos) {
+      const ssize_t k = ::read(out[0], buf, sizeof buf);
+      if (k <= 0) break;
+      seen.append(buf, static_cast<std::size_t>(k));
+    }
+    ASSERT_EQ(::write(in[1], "a\r", 2), 2);
+    for (ssize_t k; (k = ::read(out[0], buf, sizeof buf)) > 0;)
+      seen.append(buf, static_cast<std::size_t>(k));
+    const e2e::runresult res = c.wait();
+    ::close(in[1]);
+    ::close(out[0]);
+    EXPECT_TRUE(e2e::endednormally(res)) << res.err;
+    EXPECT_NE(seen.find("a\r", seen.find("Choose:")), std::string::npos) << seen;  // the echo
+    EXPECT_EQ(idle.receive(100, 500), "");
+    EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.A"});
+    EXPECT_EQ(n.door32(), written("1", "0"));
+  }
+}
+
+}  // namespace
