@@ -45,6 +45,13 @@ case ${exitfile#"txexit$task".} in
   A) (cd "$doors/lord" && exec ./lord) ;;
   B) (cd "$doors/tw" && exec ./tw2002 "DORINFO$task.DEF") ;;
   D) (cd "$doors/den" && exec dosemu -dumb -E "den.exe") ;;
+  # A door built with a Linux door kit, reading the DOOR32.SYS of door type
+  # 18. A telnet caller's socket is still open here (this shell inherited it
+  # from the BBS and handed it to tavernix), so the door gets it too.
+  E) (cd "$doors/odoor" && exec ./odoor -d DOOR32.SYS) ;;
+  # The same kind of door behind a serial line: tavernix has closed the line,
+  # so the door gets it as standard input and output (DOOR32.SYS says 1, 0).
+  F) (cd "$doors/odoor" && exec ./odoor -d DOOR32.SYS </dev/ttyS0 >/dev/ttyS0) ;;
   G) ;;  # "Goodbye": back to the BBS
   '$$1') echo "launcher: the BBS left no caller file" >&2 ;;
   '$$2') echo "launcher: caller dropped carrier" >&2 ;;
