@@ -123,30 +123,9 @@ TEST(CallerChannel, EndOfStandardInputIsFatalTwo) {
 
 TEST(CallerChannel, CallerOnStandardIoTypesASelection) {
   node n;
-  e2e::runoptions o = n.options("stdio");
-  int in[2], out[2];
-  ASSERT_EQ(::pipe(in), 0);
-  ASSERT_EQ(::pipe(out), 0);
-  o.stdinfd = in[0];
-  o.stdoutfd = out[1];
-  e2e::child c("tavernix", o);
-  ::close(in[0]);
-  ::close(out[1]);
-  std::string seen;
-  char buf[4096];
-  while (seen.find("Choose:") == std::string::npos) {
-    const ssize_t k = ::read(out[0], buf, sizeof buf);
-    if (k <= 0) break;
-    seen.append(buf, static_cast<std::size_t>(k));
-  }
-  ASSERT_EQ(::write(in[1], "b\r", 2), 2);
-  for (ssize_t k; (k = ::read(out[0], buf, sizeof buf)) > 0;)
-    seen.append(buf, static_cast<std::size_t>(k));
-  const e2e::runresult r = c.wait();
-  ::close(in[1]);
-  ::close(out[0]);
-  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
-  EXPECT_NE(seen.find("Choose:b\r"), std::string::npos) << seen;
+  const e2e::stdiocall c = e2e::runstdiocaller("tavernix", n.options("stdio"), "Choose:", "b\r");
+  EXPECT_TRUE(e2e::endednormally(c.result)) << c.result.err;
+  EXPECT_NE(c.seen.find("Choose:b\r"), std::string::npos) << c.seen;
   EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.B"});
 }
 

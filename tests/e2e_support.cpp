@@ -646,6 +646,37 @@ runresult run(std::string_view program, const runoptions& opt) {
   return c.wait();
 }
 
+stdiocall runstdiocaller(std::string_view program, runoptions opt, std::string_view prompt,
+                         std::string_view keys) {
+  int in[2], out[2];
+  stdiocall call;
+  if (::pipe(in) != 0) return call;
+  if (::pipe(out) != 0) {
+    ::close(in[0]);
+    ::close(in[1]);
+    return call;
+  }
+  opt.stdinfd = in[0];
+  opt.stdoutfd = out[1];
+  child c(program, opt);
+  ::close(in[0]);
+  ::close(out[1]);
+  char buf[4096];
+  while (call.seen.find(prompt) == std::string::npos) {
+    const ssize_t k = ::read(out[0], buf, sizeof buf);
+    if (k <= 0) break;
+    call.seen.append(buf, static_cast<std::size_t>(k));
+  }
+  if (::write(in[1], keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+    ADD_FAILURE() << "could not type " << keys;
+  for (ssize_t k; (k = ::read(out[0], buf, sizeof buf)) > 0;)
+    call.seen.append(buf, static_cast<std::size_t>(k));
+  call.result = c.wait();
+  ::close(in[1]);
+  ::close(out[0]);
+  return call;
+}
+
 bool endednormally(const runresult& r) { return r.exited && r.status == 0 && !r.timedout; }
 
 }  // namespace e2e

@@ -229,6 +229,15 @@ std::string lastpicture(const std::string& shown);
 // Start, wait, and collect (child + wait).
 runresult run(std::string_view program, const runoptions& opt);
 
+// A caller on the child's standard input and output (two pipes): once the
+// output shows prompt, keys are typed; seen is everything the child wrote.
+struct stdiocall {
+  runresult result;
+  std::string seen;
+};
+stdiocall runstdiocaller(std::string_view program, runoptions opt, std::string_view prompt,
+                         std::string_view keys);
+
 // The exit status 0 that every end of the programs gives, not a crash or a hang.
 // Use as EXPECT_TRUE(endednormally(r)) << r.err;
 bool endednormally(const runresult& r);
