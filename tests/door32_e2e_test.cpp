@@ -2,8 +2,6 @@
 // named in the file carries the whole call with no [ports] line, a handle
 // that is no socket leaves him on standard input and output, and the
 // DOOR32.SYS written for the door names the connection he is on.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
