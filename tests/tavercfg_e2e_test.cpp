@@ -438,3 +438,31 @@ TEST(TavercfgEdit, SavingOverALongerFileRewritesOnlyTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TavercfgEdit, AMissingDirectoryThatIsNotMadeKeepsTheField) {
+  editrun e;
+  e.old.text(p::syspath, 60, ".");
+  e.start();
+  for (int i = 0; i < 12; ++i) e.s->press(k::enter);  // on to Log File
+  e.s->press(k::altc);
+  e.s->type("no\\sub\\f.log");
+  cfge2e::picture pic = e.s->press(k::enter);
+  ASSERT_TRUE(pic.shows("Unable to locate this directory. Create? [Y/n]"));
+  pic = e.s->press(k::enter);  // yes, but its parent is missing too
+  EXPECT_TRUE(pic.shows("Unable to create this directory."));
+  pic = e.s->press("x");  // the key ends the message early; the field is edited again
+  EXPECT_FALSE(pic.shows("Unable to create"));
+  EXPECT_EQ(pic.cursorrow, kM + 1);
+  pic = e.s->press(k::enter);
+  ASSERT_TRUE(pic.shows("Create? [Y/n]"));
+  pic = e.s->press("n");  // N ends the question at once: still in the field
+  EXPECT_FALSE(pic.shows("Create? [Y/n]"));
+  EXPECT_EQ(pic.cursorrow, kM + 1);
+  e.s->press(k::esc);
+  e.s->finish(k::esc);
+  EXPECT_EQ(e2e::listdir(e.dir.path()), std::vector<std::string>{"node.prm"});
+}
+
+}  // namespace
