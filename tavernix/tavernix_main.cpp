@@ -1,5 +1,30 @@
 // The door menu's entry point: the start-up inside the program-wide handler.
+#include <string>
+
+#include "common/programinfo.h"
 #include "common/programrun.h"
 #include "tavernix/startup.h"
 
-int main(int argc, char** argv) { return runprogram(argc, argv, startup); }
+namespace {
+
+std::string usage() {
+  return "Usage: tavernix [/P<file>] [/L] [/S<selection>]\n"
+         "       tavernix --help | --version\n"
+         "The door menu of a BBS node: run it in the node's directory for one caller.\n"
+         "  /P<file>       parameter file (default tavernix.prm): a DOS path or a plain name\n"
+         "  /L             the caller is local (no time left becomes an hour)\n"
+         "  /S<selection>  one-shot: check the selection and hand it off, no menu\n"
+         "Switches start with / or - and are read in upper case.\n" +
+         settingsusage() +
+         "Outcome: the exit file txexit<task>.<selection> in the current directory (the\n"
+         "door's drop file written), or txexit<task>.$$<code> / txexit<task>.$<code> after\n"
+         "a fatal error; an unexpected failure prints \"Error detected in line\" and writes\n"
+         "none. The exit status is always 0.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (helporversion(argc, argv, "tavernix", usage())) return 0;
+  return runprogram(argc, argv, startup);
+}

@@ -6,6 +6,7 @@
 
 #include "common/dorparm.h"
 #include "common/helpers.h"
+#include "common/programinfo.h"
 #include "common/recordfile.h"
 #include "platform/dosfile.h"
 #include "platform/fault.h"
@@ -59,9 +60,20 @@ void txparms(const std::string& name) {
   platform::stdoutwrite(report);
 }
 
+std::string usage() {
+  return "Usage: tx_parms NAME\n"
+         "       tx_parms --help | --version\n"
+         "Prints every field of the Tavernix exit file NAME (for example txexit1.A); the\n"
+         "name is not case-sensitive and may be a DOS path or a host path. On a terminal\n"
+         "the report is in colour and a long one is shown through $PAGER (default\n"
+         "\"less -R\"); piped or redirected it is plain text. Passwords are never shown.\n" +
+         settingsusage() + "The exit status is always 0.\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (helporversion(argc, argv, "tx_parms", usage())) return 0;
   try {
     txparms(reportname(commandtail(argc, argv)));
   } catch (const platform::fault& f) {
