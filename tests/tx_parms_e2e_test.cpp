@@ -2,6 +2,7 @@
 // and on names and files that are no exit file.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -360,12 +361,17 @@ TEST(TxParms, NamesThatFindNoExitFile) {
 
 // The fixed rows of a report with one terminal flag and a door type that ends
 // its line; nothing but text, line ends and CP437 letters.
-void expectplainreport(const std::string& out) {
+// sizenote: the name and size of a file that is no exit record's size.
+void expectplainreport(const std::string& out, const std::string& sizenote = "") {
   for (char c : out) {
     const auto b = static_cast<unsigned char>(c);
     ASSERT_TRUE(b == '\n' || b >= 0x20) << "control byte " << int(b);
   }
-  EXPECT_EQ(out.rfind(kBanner, 0), 0u);
+  const std::string first =
+      sizenote.empty()
+          ? ""
+          : sizenote + " bytes, not the 1592 of an exit record: the fields below may be wrong\n";
+  EXPECT_EQ(out.rfind(first + kBanner, 0), 0u) << out.substr(0, 200);
   EXPECT_NE(out.find("  Last caller to system => "), std::string::npos);
 }
 
@@ -374,7 +380,7 @@ TEST(TxParms, ShortDamagedAndOddFiles) {
   // A file shorter than one record is read as far as it goes.
   dir.write("txexit1.S", fullrecord().str().substr(0, 130));
   e2e::runresult r = txparms(dir.path(), {"txexit1.s"});
-  expectplainreport(r.out);
+  expectplainreport(r.out, "TXEXIT1.S is 130");
   EXPECT_NE(r.out.find(" Tavernix One-Shot mode => Yes\nTavernix parameter file => NODE.PRM"
                        "  "),
             std::string::npos);
@@ -385,7 +391,7 @@ TEST(TxParms, ShortDamagedAndOddFiles) {
   // An empty file is there: every field is zero.
   dir.write("txexit1.E", "");
   r = txparms(dir.path(), {"txexit1.E"});
-  expectplainreport(r.out);
+  expectplainreport(r.out, "TXEXIT1.E is 0");
   EXPECT_NE(r.out.find("Last area accessed      => " + blanks(40) + "\n"), std::string::npos);
 
   // Random bytes, control bytes and escapes included, come out harmless.
@@ -398,7 +404,7 @@ TEST(TxParms, ShortDamagedAndOddFiles) {
     dir.write("txexit1.R", noise);
     r = txparms(dir.path(), {"txexit1.R"});
     SCOPED_TRACE(round);
-    expectplainreport(r.out);
+    expectplainreport(r.out, round < 4 ? "" : "TXEXIT1.R is " + std::to_string(noise.size()));
   }
 
   // A pipe is found by the directory search but would never be written.
@@ -445,13 +451,18 @@ TEST(TxParms, AReaderThatQuitsEarly) {
 }
 
 // Everything the program writes to a pseudo-terminal (as a user sees it).
+// A terminal of 0 rows does not tell its size.
 std::string runonterminal(const std::string& cwd, const std::vector<std::string>& args,
-                          std::vector<std::pair<std::string, std::string>> env) {
+                          std::vector<std::pair<std::string, std::string>> env, int rows = 0) {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   EXPECT_GE(master, 0);
   if (master < 0) return "";
   EXPECT_EQ(::grantpt(master), 0);
   EXPECT_EQ(::unlockpt(master), 0);
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = 80;
+  ::ioctl(master, TIOCSWINSZ, &ws);
   const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
   EXPECT_GE(slave, 0);
   e2e::runoptions o;
@@ -516,6 +527,33 @@ TEST(TxParms, ColoursAndGlyphsOnATerminal) {
   // Missing files are reported the same way on a terminal.
   EXPECT_EQ(runonterminal(dir.path(), {"nothing"}, {}),
             "\x1b[H\x1b[2J" + kBanner + "Cant find `NOTHING" + kMissingTail);
+}
+
+TEST(TxParms, AReportLongerThanTheTerminalGoesThroughThePager) {
+  e2e::scratchdir dir;
+  dir.write("txexit1.A", fullrecord().bytes);
+  const struct {
+    int rows;
+    std::string name;
+    bool paged;
+  } cases[] = {{25, "txexit1.A", true}, {500, "txexit1.A", false}, {25, "nothing", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    const std::string paged = dir.file("paged.txt");
+    ::unlink(paged.c_str());
+    const std::string shown =
+        runonterminal(dir.path(), {c.name}, {{"PAGER", "cat > paged.txt"}}, c.rows);
+    ASSERT_EQ(e2e::exists(paged), c.paged) << c.name;
+    if (c.paged) {
+      // The pager keeps its own screen: no clear-screen, the colours kept.
+      EXPECT_EQ(shown, "");
+      const std::string text = e2e::readfile(paged);
+      EXPECT_EQ(text.rfind(kBanner + "\x1b[93m", 0), 0u) << text.substr(0, 100);
+      EXPECT_EQ(text.substr(text.size() - 5), "\x1b[39m");
+    } else {
+      EXPECT_EQ(shown.rfind("\x1b[H\x1b[2J" + kBanner, 0), 0u) << shown.substr(0, 100);
+    }
+  }
 }
 
 }  // namespace

@@ -361,9 +361,18 @@ std::string reportname(std::string_view commandtail) {
   return name;
 }
 
-std::string reportstart(bool terminal) {
+std::string reportstart(bool terminal, std::string_view firstline) {
   std::string s = terminal ? "\x1b[H\x1b[2J" : "";
-  return s + "TX_PARMS V1.0  Written by the Tavernix project developers.\n";
+  return s + std::string(firstline) +
+         "TX_PARMS V1.0  Written by the Tavernix project developers.\n";
+}
+
+std::string reportsizenote(std::string_view name, long size) {
+  reportwriter w;
+  puttext(w, name);
+  put(w, " is " + std::to_string(size) + " bytes, not the " + std::to_string(kDorparmLength) +
+             " of an exit record: the fields below may be wrong\n");
+  return w.out;
 }
 
 std::string exitreport(const dorparmrecord& d, bool colour) {

@@ -11,8 +11,12 @@
 // then blanks off both ends.
 std::string reportname(std::string_view commandtail);
 
-// Clear screen (on a terminal only) and the banner line.
-std::string reportstart(bool terminal);
+// Clear screen (on a terminal only), the first line when one is given, and
+// the banner line.
+std::string reportstart(bool terminal, std::string_view firstline = {});
+
+// The first line for a file whose size is not an exit record's.
+std::string reportsizenote(std::string_view name, long size);
 
 // The report of the record. With colour, each item is preceded by the ANSI
 // sequence of its foreground colour (the background is never touched) and the

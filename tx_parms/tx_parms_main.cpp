@@ -10,6 +10,7 @@
 #include "common/recordfile.h"
 #include "platform/dosfile.h"
 #include "platform/fault.h"
+#include "platform/pager.h"
 #include "platform/stdoutput.h"
 #include "tx_parms/report.h"
 
@@ -32,32 +33,32 @@ bool plainfile(const std::string& name) {
   return true;
 }
 
-void txparms(const std::string& name) {
-  const bool terminal = platform::stdoutterminal();
-  platform::stdoutwrite(reportstart(terminal));
-  if (!findexitfile(name)) {
-    platform::stdoutwrite(reportmissing(name));
-    return;
-  }
-  if (!plainfile(name)) {
-    platform::stdoutwrite(reportunreadable(name, "not a plain file"));
-    return;
-  }
+// Everything after the start of the output: the report or why there is none.
+std::string txparms(const std::string& name, bool terminal, std::string& firstline) {
+  if (!findexitfile(name)) return reportmissing(name);
+  if (!plainfile(name)) return reportunreadable(name, "not a plain file");
   std::vector<uint8_t> record(kDorparmLength, 0);
   try {
-    if (!readrecord(name, kDorparmLength, 1, record.data())) {
-      platform::stdoutwrite(reportmissing(name));
-      return;
-    }
+    if (!readrecord(name, kDorparmLength, 1, record.data())) return reportmissing(name);
   } catch (const platform::fault& f) {
-    platform::stdoutwrite(reportunreadable(name, f.what));
-    return;
+    return reportunreadable(name, f.what);
   }
+  const int32_t size = filesize(name);
+  if (size != static_cast<int32_t>(kDorparmLength)) firstline = reportsizenote(name, size);
   dorparmrecord d;
   d.load(record.data());
   std::string report = exitreport(d, terminal);
   if (terminal) report = platform::localeutf8() ? cp437utf8(report) : c1dots(report);
-  platform::stdoutwrite(report);
+  return report;
+}
+
+// A pager keeps its own screen: the clear-screen is for the terminal only.
+void show(const std::string& name) {
+  const bool terminal = platform::stdoutterminal();
+  std::string firstline;
+  const std::string text = txparms(name, terminal, firstline);
+  if (terminal && platform::stdoutpage(reportstart(false, firstline) + text)) return;
+  platform::stdoutwrite(reportstart(terminal, firstline) + text);
 }
 
 std::string usage() {
@@ -75,7 +76,7 @@ std::string usage() {
 int main(int argc, char** argv) {
   if (helporversion(argc, argv, "tx_parms", usage())) return 0;
   try {
-    txparms(reportname(commandtail(argc, argv)));
+    show(reportname(commandtail(argc, argv)));
   } catch (const platform::fault& f) {
     platform::stdoutwrite("tx_parms: " + f.what + "\n");
   } catch (const std::exception& e) {
