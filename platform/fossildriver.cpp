@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -114,6 +115,11 @@ void service(fossilport& p) {
   if (!p.lost && !p.backend->carrier(p)) markgone(p);
 }
 
+std::string& failure() {
+  static std::string why;
+  return why;
+}
+
 std::vector<fossilport*>& remembered() {
   static std::vector<fossilport*> v;
   return v;
@@ -167,6 +173,17 @@ void fossilrestoreflags(int fd, int saved) {
   if (fd >= 0 && saved >= 0) ::fcntl(fd, F_SETFL, saved);
 }
 
+bool fossilrefuse(const std::string& reason) {
+  failure() = reason;
+  return false;
+}
+
+bool fossilrefuseerrno(const std::string& what, int err) {
+  return fossilrefuse(what + ": " + std::strerror(err));
+}
+
+std::string fossilfailure() { return failure(); }
+
 void fossilremember(fossilport* p) {
   static bool registered = false;
   if (!registered) {
@@ -197,6 +214,7 @@ uint16_t fossilinit(int port, uint8_t& revision) {
     return kFossilSignature;
   }
   std::signal(SIGPIPE, SIG_IGN);
+  failure().clear();
   const portsetting s = settings().port(port);
   const fossilbackend* b = backendfor(s.kind);
   if (b == nullptr) return 0;
@@ -205,6 +223,8 @@ uint16_t fossilinit(int port, uint8_t& revision) {
   p->lastprogress = fossilmonotonic();
   fossilremember(p.get());
   if (!b->open(*p, s)) {
+    if (failure().empty()) failure() = "cannot open the line";
+    failure() = "[ports] " + s.line + ": " + failure();
     restore(*p);
     if (p->ownfds) {
       if (p->infd >= 0) ::close(p->infd);

@@ -2,6 +2,7 @@
 // Each port index maps to a backend through the site settings ([ports]).
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -47,6 +48,9 @@ constexpr uint8_t kFossilDataBits8 = 0x03;
 
 // 04h initialise: returns AX (1954h when a driver answered); revision gets BH.
 uint16_t fossilinit(int port, uint8_t& revision);
+// Why the last 04h initialise answered no driver: the port's settings line,
+// the device or address and the system's reason. Empty after a success.
+std::string fossilfailure();
 // 05h deinitialise: release the port.
 void fossildeinit(int port);
 // 00h set line parameters.

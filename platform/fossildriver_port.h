@@ -61,6 +61,10 @@ void linetermios(struct termios& t, uint8_t parms);
 double fossilmonotonic();
 bool fossilnonblock(int fd, int& saved);  // set O_NONBLOCK, keep the old flags
 void fossilrestoreflags(int fd, int saved);
+// A backend's open gives up: the reason is kept for fossilfailure(); false.
+bool fossilrefuse(const std::string& reason);
+// The same with the system's reason for err: "what: strerror(err)".
+bool fossilrefuseerrno(const std::string& what, int err);
 // Register the port for restoring the terminal and descriptors at any end.
 void fossilremember(fossilport* p);
 void fossilforget(fossilport* p);

@@ -5,6 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/fossildriver.h"
 #include "platform/fossildriver_port.h"
 
@@ -13,13 +15,14 @@ namespace platform {
 namespace {
 
 bool serialopen(fossilport& p, const portsetting& s) {
-  if (s.target.empty()) return false;
+  if (s.target.empty()) return fossilrefuse("no device named");
   const int fd = ::open(s.target.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return fossilrefuseerrno("cannot open " + s.target, errno);
   p.infd = p.outfd = fd;
   p.ownfds = true;
   p.ignoredcd = s.nocarrier;
-  if (!::isatty(fd) || ::tcgetattr(fd, &p.termiosbefore) != 0) return false;
+  if (!::isatty(fd)) return fossilrefuse(s.target + " is not a serial line (not a terminal)");
+  if (::tcgetattr(fd, &p.termiosbefore) != 0) return fossilrefuseerrno(s.target, errno);
   p.savedtermios = true;
   p.termiosfd = fd;
   struct termios t = p.termiosbefore;
@@ -28,7 +31,8 @@ bool serialopen(fossilport& p, const portsetting& s) {
   t.c_cflag &= ~HUPCL;          // leaving must not hang up on the caller
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
-  return ::tcsetattr(fd, TCSANOW, &t) == 0;
+  if (::tcsetattr(fd, TCSANOW, &t) != 0) return fossilrefuseerrno(s.target, errno);
+  return true;
 }
 
 void serialclose(fossilport&) {}

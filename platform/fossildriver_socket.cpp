@@ -34,13 +34,17 @@ void takesocket(fossilport& p, int fd, const portsetting& s) {
 }
 
 bool socketopen(fossilport& p, const portsetting& s) {
-  if (!alldigits(s.target)) return false;
+  if (!alldigits(s.target)) return fossilrefuse("no descriptor number");
   const int fd = std::stoi(s.target);
+  const std::string name = "descriptor " + s.target;
   int type = 0;
   socklen_t len = sizeof type;
-  if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0 || type != SOCK_STREAM) return false;
+  if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0)
+    return fossilrefuseerrno(name, errno);
+  if (type != SOCK_STREAM) return fossilrefuse(name + " is not a stream socket");
   takesocket(p, fd, s);
-  return fossilnonblock(fd, p.savedinflags);
+  if (!fossilnonblock(fd, p.savedinflags)) return fossilrefuseerrno(name, errno);
+  return true;
 }
 
 // "ADDR:PORT", "[v6]:PORT" or "PORT" (loopback).
@@ -68,25 +72,35 @@ void sysopnote(const std::string& text) {
   }
 }
 
-int listenon(const std::string& host, const std::string& port) {
+// The listening socket, or -1 with the reason kept for fossilfailure().
+int listenon(const std::string& target, const std::string& host, const std::string& port) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
   addrinfo* res = nullptr;
-  if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &res) != 0) return -1;
-  int fd = -1;
+  const int gai = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &res);
+  if (gai != 0) {
+    fossilrefuse("cannot listen on " + target + ": " + ::gai_strerror(gai));
+    return -1;
+  }
+  int fd = -1, err = 0;
   for (addrinfo* a = res; a != nullptr && fd < 0; a = a->ai_next) {
     fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-    if (fd < 0) continue;
+    if (fd < 0) {
+      err = errno;
+      continue;
+    }
     const int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     if (::bind(fd, a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd, 1) != 0) {
+      err = errno;
       ::close(fd);
       fd = -1;
     }
   }
   ::freeaddrinfo(res);
+  if (fd < 0) fossilrefuseerrno("cannot listen on " + target, err);
   return fd;
 }
 
@@ -120,27 +134,30 @@ void sendall(int fd, const std::string& bytes) {
 
 bool listenopen(fossilport& p, const portsetting& s) {
   std::string host, port;
-  if (!splittarget(s.target, host, port)) return false;
-  const int lfd = listenon(host, port);
-  if (lfd < 0) {
-    sysopnote("\r\nCannot listen on " + s.target + "\r\n");
-    return false;
-  }
+  if (!splittarget(s.target, host, port)) return fossilrefuse("no address and port");
+  const int lfd = listenon(s.target, host, port);
+  if (lfd < 0) return false;
   sysopnote("\r\nWaiting for a caller on " + s.target + " (Esc gives up) ...\r\n");
   int fd = -1;
+  bool gaveup = false;
   for (;;) {
     pollfd f[2] = {{lfd, POLLIN, 0}, {keyfd(), POLLIN, 0}};
     const int n = ::poll(f, f[1].fd >= 0 ? 2 : 1, 200);
     if (n < 0 && errno != EINTR) break;
-    if (keypoll() == "\x1b") break;
+    if (keypoll() == "\x1b") {
+      gaveup = true;
+      break;
+    }
     if (n > 0 && (f[0].revents & POLLIN)) {
       fd = ::accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
       if (fd >= 0) break;
     }
     screenflush();
   }
+  const int err = errno;
   ::close(lfd);
-  if (fd < 0) return false;
+  if (fd < 0 && gaveup) return fossilrefuse("the sysop gave up waiting for a caller");
+  if (fd < 0) return fossilrefuseerrno("no caller accepted on " + s.target, err);
   takesocket(p, fd, s);
   p.ownfds = true;
   sysopnote("Caller connected from " + peername(fd) + "\r\n");

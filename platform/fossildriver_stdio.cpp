@@ -4,7 +4,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <string>
 
 #include "platform/fossildriver_port.h"
 
@@ -33,7 +35,8 @@ void onterminate(int sig) {
 
 bool stdioopen(fossilport& p, const portsetting&) {
   const int in = ::fcntl(0, F_GETFL), out = ::fcntl(1, F_GETFL);
-  if (in < 0 || out < 0) return false;
+  if (in < 0 || out < 0)
+    return fossilrefuseerrno(std::string("standard ") + (in < 0 ? "input" : "output"), errno);
   p.infd = 0;
   p.outfd = 1;
   if (::isatty(0)) {

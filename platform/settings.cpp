@@ -105,6 +105,8 @@ std::string parseport(const std::string& value, portsetting& p) {
       p.telnet = false;
     else if (word == "nocarrier" && p.kind == "serial")
       p.nocarrier = true;
+    else if (word == "utf8" && p.kind != "serial")
+      p.utf8 = true;
     else
       return "unexpected \"" + w[next] + "\" after " + p.kind;
   }
@@ -185,7 +187,10 @@ std::unique_ptr<sitesettings> loadsettings() {
 
 portsetting sitesettings::port(int index) const {
   const auto it = ports.find(index);
-  return it == ports.end() ? portsetting{} : it->second;
+  if (it != ports.end()) return it->second;
+  portsetting p;
+  p.line = std::to_string(index) + " = stdio (the default)";
+  return p;
 }
 
 sitesettings parsesettings(const std::string& text, const std::string& source) {
@@ -251,6 +256,7 @@ sitesettings parsesettings(const std::string& text, const std::string& source) {
         warn(s, source, lineno, "port index must be a number from 0 to 254");
       } else {
         const std::string msg = parseport(value, p);
+        p.line = key + " = " + value;
         if (msg.empty())
           s.ports[static_cast<int>(index)] = p;
         else

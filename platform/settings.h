@@ -11,6 +11,8 @@ struct portsetting {
   std::string target;          // descriptor number, address:port or device
   bool telnet = true;          // sockets: telnet handling ("raw" turns it off)
   bool nocarrier = false;      // serial: ignore DCD
+  bool utf8 = false;           // socket, listen, stdio: the caller's terminal speaks UTF-8
+  std::string line;            // as the sysop wrote it ("1 = socket 3"), for messages
 };
 
 struct sitesettings {

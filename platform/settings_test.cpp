@@ -13,7 +13,7 @@ namespace {
 
 std::string portline(const portsetting& p) {
   return p.kind + "|" + p.target + (p.telnet ? "|telnet" : "|raw") +
-         (p.nocarrier ? "|nocarrier" : "");
+         (p.nocarrier ? "|nocarrier" : "") + (p.utf8 ? "|utf8" : "");
 }
 
 TEST(settings, parsesthedocumentedexample) {
@@ -57,6 +57,8 @@ TEST(settings, acceptsthespellingsasysopwrites) {
       "5 = socket 0 raw\n"
       "6 = serial /dev/ttyUSB0 nocarrier\n"
       "7 = listen [::1]:2323\n"
+      "8 = socket 3 UTF8 raw\n"
+      "9 = stdio utf8\n"
       "[pcboard]\n"
       "SYSOP_PASSWORD = Se#cret;1\n"
       "dat_password =\n";
@@ -69,6 +71,11 @@ TEST(settings, acceptsthespellingsasysopwrites) {
   EXPECT_EQ(portline(s.port(5)), "socket|0|raw");
   EXPECT_EQ(portline(s.port(6)), "serial|/dev/ttyUSB0|telnet|nocarrier");
   EXPECT_EQ(portline(s.port(7)), "listen|[::1]:2323|telnet");
+  EXPECT_EQ(portline(s.port(8)), "socket|3|raw|utf8");
+  EXPECT_EQ(portline(s.port(9)), "stdio||telnet|utf8");
+  // The line as written, for messages about the port.
+  EXPECT_EQ(s.port(4).line, "4 = LISTEN 2424 RAW");
+  EXPECT_EQ(s.port(10).line, "10 = stdio (the default)");
   EXPECT_EQ(s.sysop_password, "Se#cret;1");
   EXPECT_EQ(s.dat_password, "");
 }
@@ -90,15 +97,16 @@ TEST(settings, reportsmalformedlinesandkeepstherest) {
       "4 = serial\n"                  // 13
       "5 = stdio raw\n"               // 14
       "6 = socket 3 nocarrier\n"      // 15
-      "255 = stdio\n"                 // 16
-      "x = stdio\n"                   // 17
-      "8 = listen :23\n"              // 18
+      "7 = serial /dev/ttyS0 utf8\n"  // 16
+      "255 = stdio\n"                 // 17
+      "x = stdio\n"                   // 18
+      "8 = listen :23\n"              // 19
       "9 = socket 4\n"
       "[pcboard]\n"
-      "sysop_pasword = typo\n"  // 21
-      "= value\n"               // 22
-      "[modems\n"               // 23
-      "[colours]\n"             // 24
+      "sysop_pasword = typo\n"  // 22
+      "= value\n"               // 23
+      "[modems\n"               // 24
+      "[colours]\n"             // 25
       "red = 4\n"               // silent: its section was reported
       "[pcboard]\n"
       "dat_password = Tulip\n";
@@ -110,7 +118,7 @@ TEST(settings, reportsmalformedlinesandkeepstherest) {
     lines += rest.substr(0, rest.find(':')) + " ";
     EXPECT_NE(rest.find(": "), std::string::npos) << w;  // "file:line: message"
   }
-  EXPECT_EQ(lines, "1 4 5 6 7 9 10 11 12 13 14 15 16 17 18 21 22 23 24 ");
+  EXPECT_EQ(lines, "1 4 5 6 7 9 10 11 12 13 14 15 16 17 18 19 22 23 24 25 ");
   EXPECT_EQ(s.drives.size(), 1u);
   EXPECT_EQ(s.drives.at('C'), "/home/bbs/c");
   EXPECT_EQ(s.ports.size(), 1u);

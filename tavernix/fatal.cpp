@@ -3,6 +3,7 @@
 #include "common/helpers.h"
 #include "common/programrun.h"
 #include "common/recordfile.h"
+#include "platform/fossildriver.h"
 #include "tavernix/callerline.h"
 #include "tavernix/log.h"
 #include "tavernix/output.h"
@@ -46,7 +47,15 @@ void fatalerror() {
   const std::string msg = trimfield(dorparm.fatalmsg);
   debugline("Fatal Error " + numtext(code) + " => " + msg);
   screenwrite("\r\nFatal Error '" + inttext(static_cast<int16_t>(code)) + "' => " + msg + "\r\n");
-  if (code == 3) sysopconsole(msg + "\r\n");
+  if (code == 3) {
+    sysopconsole(msg + "\r\n");
+    // The fixed message is what log readers know; this says what to mend.
+    const std::string why = platform::fossilfailure();
+    if (!why.empty()) {
+      sysopconsole(why + "\r\n");
+      logline(why);
+    }
+  }
   const std::string name = fatalexitname(dorparm.tavernix.task, code);
   debugline("Writing " + name);
   writeexitrecord(name);

@@ -1,5 +1,10 @@
 // The start-up of the real program: command line, loaders, fatal errors and
 // the one-shot hand-off, checked by the exit files it leaves.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -452,6 +457,44 @@ TEST(Startup, NoFossilForThePort) {
       << r.err;
 }
 
+// Beside the fixed message, the port's line and the system's reason, on
+// standard error and in the log.
+TEST(Startup, APortThatCannotBeOpenedSaysWhy) {
+  const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&a), len), 0);
+  ASSERT_EQ(::listen(taken, 1), 0);
+  ASSERT_EQ(::getsockname(taken, reinterpret_cast<sockaddr*>(&a), &len), 0);
+  const std::string inuse = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+  const struct {
+    std::string port, why;
+  } cases[] = {
+      {"serial /dev/tx-no-such-tty nocarrier",
+       "cannot open /dev/tx-no-such-tty: No such file or directory"},
+      {"serial /dev/null", "/dev/null is not a serial line (not a terminal)"},
+      {"listen " + inuse, "cannot listen on " + inuse + ": Address already in use"},
+  };
+  for (const auto& c : cases) {
+    node n;
+    n.prm.i16(p::comport, 0).text(p::logfile, 60, "node.log");
+    n.write();
+    e2e::runoptions o;
+    o.cwd = n.dir.path();
+    o.args = {"/Pnode.prm"};
+    o.ini = "[ports]\n0 = " + c.port + "\n";
+    const e2e::runresult r = e2e::run("tavernix", o);
+    EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+    n.exitfile("txexit1.$$3");
+    const std::string line = "[ports] 0 = " + c.port + ": " + c.why;
+    EXPECT_NE(r.err.find("Please load a fossil !\r\n" + line + "\r\n"), std::string::npos) << r.err;
+    EXPECT_NE(e2e::readfile(n.dir.file("node.log")).find(line), std::string::npos);
+  }
+  ::close(taken);
+}
+
 TEST(Startup, RemoteCallerWithoutTimeIsSentBack) {
   node n;
   n.prm.i16(p::comport, 0).text(p::logfile, 60, "node.log");
@@ -584,7 +627,8 @@ TEST(StartupScreen, NoFossilShowsTheMessageTwice) {
                    "  Reading Games Param File ...  node.gam  =>  1 games",
                    "          Check for Fossil ...",
                    "Fatal Error '3' => No fossil detected... Please load a fossil !",
-                   "No fossil detected... Please load a fossil !", ""}));
+                   "No fossil detected... Please load a fossil !",
+                   "[ports] 0 = socket 99: descriptor 99: Bad file descriptor", ""}));
   n.exitfile("txexit1.$$3");
 }
 
