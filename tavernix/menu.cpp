@@ -28,7 +28,14 @@ std::string bytes(const char* s, std::size_t n) { return std::string(s, n); }
 // being rendered is held.
 void showmenufile(int16_t& stopflag) {
   const std::string name = trimfield(dorparm.menufile);
-  if (fileexists(name) == 0) return;
+  if (fileexists(name) == 0) {
+    // The caller still gets the prompt; the sysop learns why there is no menu,
+    // once a call rather than at every pass.
+    static bool reported = false;
+    if (!reported) logline("Menu file " + name + " not found");
+    reported = true;
+    return;
+  }
   platform::dosfile f;
   if (!f.open(name, platform::filemode::read)) return;
   debugline("Showing File " + name);

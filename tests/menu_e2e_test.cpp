@@ -408,6 +408,23 @@ TEST(MenuCall, HelpLevelZeroShowsTheMenuOnlyAfterAQuestionMark) {
   EXPECT_NE(log.find(" Error. => Carrier lost in module "), std::string::npos) << log;
 }
 
+TEST(MenuCall, AMissingMenuFileIsLoggedOnceAndThePromptStillComes) {
+  node n(tty);
+  ::unlink(n.dir.file("menu.asc").c_str());
+  n.start();
+  std::string got;
+  n.until(kPromptShown, got);
+  n.caller.send("Z\r");  // no such door: a second pass
+  n.until(kPromptShown, got);
+  n.caller.send("B\r");
+  n.finish();
+  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.B"});
+  const std::string log = n.log();
+  const auto once = log.find(" Menu file menu.asc not found\r\n");
+  EXPECT_NE(once, std::string::npos) << log;
+  EXPECT_EQ(log.find("Menu file", once + 2), std::string::npos) << log;
+}
+
 TEST(MenuCall, OffLineDoorsShowTheirTextAndWait) {
   node n(ansi);
   n.start();
