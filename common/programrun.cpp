@@ -26,17 +26,28 @@ void sysopconsole(const std::string& text) {
   }
 }
 
-void errorhandler(int line, int code) {
-  sysopconsole("Error detected in line " + std::to_string(line) + ". Error Number " +
-               std::to_string(code) + "\r\n" + "Please advise the authors..\r\n");
+void errorhandler(int line, int code, const std::string& what, programlog log) {
+  const std::string where =
+      "Error detected in line " + std::to_string(line) + ". Error Number " + std::to_string(code);
+  sysopconsole(where + "\r\n" + "Please advise the authors..\r\n");
+  if (what.empty()) return;
+  // What failed, so the sysop knows what to mend.
+  sysopconsole(what + "\r\n");
+  if (log == nullptr) return;
+  try {
+    log(where);
+    log(what);
+  } catch (const platform::fault&) {
+    // The log itself may be what failed.
+  }
 }
 
-int runprogram(int argc, char** argv, void (*body)(std::string_view tail)) {
+int runprogram(int argc, char** argv, void (*body)(std::string_view tail), programlog log) {
   try {
     body(commandtail(argc, argv));
   } catch (const programend&) {
   } catch (const platform::fault& f) {
-    errorhandler(f.line, f.code);
+    errorhandler(f.line, f.code, f.what, log);
   } catch (const std::exception&) {
     errorhandler(kUnknownLine, kInternalError);
   } catch (...) {

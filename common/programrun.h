@@ -13,10 +13,16 @@ struct programend {};
 // screen does not reach the sysop the text goes to standard error as well.
 void sysopconsole(const std::string& text);
 
-// Report an unexpected failure on the sysop's console (the two lines).
-void errorhandler(int line, int code);
+// Where a program logs a line (tavernix: its log file); may be left out.
+using programlog = void (*)(std::string_view line);
+
+// Report an unexpected failure on the sysop's console: the two lines, then
+// what failed and why when that is known; the same goes to the log.
+void errorhandler(int line, int code, const std::string& what = std::string(),
+                  programlog log = nullptr);
 
 // Run body on the command tail: a programend ends it quietly, any other
 // failure reaches the error handler; then the screen stops. Returns the
 // exit status.
-int runprogram(int argc, char** argv, void (*body)(std::string_view tail));
+int runprogram(int argc, char** argv, void (*body)(std::string_view tail),
+               programlog log = nullptr);

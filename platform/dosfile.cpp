@@ -154,18 +154,23 @@ std::string describe(const std::string& what, const std::string& path, int err) 
 
 }  // namespace
 
-bool resolvepath(const std::string& dospath, std::string& hostpath, bool forcreate) {
+bool resolvepath(const std::string& dospath, std::string& hostpath, bool forcreate,
+                 std::string* why) {
+  auto fail = [why](const std::string& path, int err) {
+    if (why) *why = path + ": " + std::strerror(err);
+    return false;
+  };
   if (dospath.empty() || dospath.find('\0') != std::string::npos) return false;
   std::string base;
   std::string rest = dospath;
   if (dospath.size() >= 2 && dospath[1] == ':' &&
       ((dospath[0] >= 'A' && dospath[0] <= 'Z') || (dospath[0] >= 'a' && dospath[0] <= 'z'))) {
     base = drivedirectory(dospath[0]);
-    if (base.empty()) return false;
+    if (base.empty()) return fail("drive " + dospath.substr(0, 2) + " (not in [drives])", ENOENT);
     rest = dospath.substr(2);
   } else if (dospath[0] == '\\') {
     base = drivedirectory('C');
-    if (base.empty()) return false;
+    if (base.empty()) return fail("drive C:", ENOENT);
   } else if (dospath[0] == '/') {
     base = "/";
   }
@@ -179,14 +184,16 @@ bool resolvepath(const std::string& dospath, std::string& hostpath, bool forcrea
     if (findcomponent(cur, part, !last, found)) {
       cur = found;
     } else if (last && forcreate) {
-      if (!cur.empty() && !isdirectory(cur)) return false;
+      if (!cur.empty() && !isdirectory(cur)) return fail(cur, ENOTDIR);
       cur = joinpath(cur, part);
+    } else if (findcomponent(cur, part, false, found)) {
+      return fail(found, ENOTDIR);  // there, but a file where a directory must be
     } else {
-      return false;
+      return fail(joinpath(cur, part), ENOENT);
     }
   }
   if (cur.empty()) cur = ".";
-  if (parts.empty() && !isdirectory(cur)) return false;
+  if (parts.empty() && !isdirectory(cur)) return fail(cur, ENOTDIR);
   hostpath = cur;
   return true;
 }
@@ -245,12 +252,12 @@ dosfile::~dosfile() {
 bool dosfile::open(const std::string& dospath, filemode mode, bool privatefile) {
   close();
   const bool reading = mode == filemode::read;
-  std::string host;
-  if (!resolvepath(dospath, host, !reading)) {
+  std::string host, why = "path not found";
+  if (!resolvepath(dospath, host, !reading, &why)) {
     if (reading) return false;
     TX_FAULT(dospath.find('\0') != std::string::npos || dospath.empty() ? kFaultBadFileName
                                                                         : kFaultPathNotFound,
-             "cannot create " + dospath + ": path not found");
+             "cannot create " + dospath + ": " + why);
   }
   int flags = O_CLOEXEC | O_NOCTTY;
   switch (mode) {

@@ -18,7 +18,9 @@ namespace platform {
 // the last component takes the spelling of an existing entry in another case,
 // else the spelling given. Returns false for an unmapped drive or a missing
 // directory ("path not found").
-bool resolvepath(const std::string& dospath, std::string& hostpath, bool forcreate = false);
+// why, when given, gets the host path that failed and the system's reason.
+bool resolvepath(const std::string& dospath, std::string& hostpath, bool forcreate = false,
+                 std::string* why = nullptr);
 
 // DOS attribute bits.
 constexpr int kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04, kAttrVolume = 0x08,

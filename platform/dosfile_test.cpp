@@ -40,6 +40,21 @@ class dosfiletest : public ::testing::Test {
   testscratch s;
 };
 
+TEST_F(dosfiletest, saysthehostpathandthereasonofapathnotfound) {
+  const struct {
+    std::string dos, why;
+  } rows[] = {
+      {"C:\\opus\\nodir\\x.dat", s / "c/OPUS/nodir" + ": No such file or directory"},
+      {"C:\\opus\\misc\\tavernix.gbs\\x.dat", s / "c/OPUS/Misc/TAVERNIX.GBS" + ": Not a directory"},
+      {"Q:\\x.dat", "drive Q: (not in [drives]): No such file or directory"},
+  };
+  for (const auto& r : rows) {
+    std::string host, why;
+    EXPECT_FALSE(resolvepath(r.dos, host, true, &why)) << r.dos;
+    EXPECT_EQ(why, r.why);
+  }
+}
+
 TEST_F(dosfiletest, translatespaths) {
   const std::string gbs = s / "c/OPUS/Misc/TAVERNIX.GBS";
   std::string zform = "Z:" + gbs;

@@ -3,6 +3,7 @@
 
 #include "common/programinfo.h"
 #include "common/programrun.h"
+#include "tavernix/log.h"
 #include "tavernix/startup.h"
 
 namespace {
@@ -26,5 +27,5 @@ std::string usage() {
 
 int main(int argc, char** argv) {
   if (helporversion(argc, argv, "tavernix", usage())) return 0;
-  return runprogram(argc, argv, startup);
+  return runprogram(argc, argv, startup, logline);
 }

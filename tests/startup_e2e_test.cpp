@@ -209,6 +209,24 @@ TEST(Startup, RandomBytesEverywhereNeverCrash) {
   }
 }
 
+// The handler's two lines, then what failed and why, there and in the log.
+TEST(Startup, AnUnexpectedFailureSaysWhatFailed) {
+  node n;
+  n.prm.text(p::logfile, 60, "node.log");
+  n.doors = {e2e::door("A", "Door A name", 1).text(g::path, 60, "DOORS\\")};
+  n.write();
+  n.dir.write("DOORS", "a file where the door's directory should be");
+  const e2e::runresult r = n.run({"/Pnode.prm", "/SA"});
+  EXPECT_EQ(e2e::exitfiles(n.dir.path()), std::vector<std::string>{});
+  const std::string why = "cannot create DOORS\\DORINFO1.DEF: DOORS: Not a directory";
+  EXPECT_NE(r.err.find(". Error Number 76\r\nPlease advise the authors..\r\n" + why + "\r\n"),
+            std::string::npos)
+      << r.err;
+  const std::string log = e2e::readfile(n.dir.file("node.log"));
+  EXPECT_NE(log.find(". Error Number 76\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(why + "\r\n"), std::string::npos) << log;
+}
+
 TEST(Startup, GamesFileRecordCountAndOptions) {
   e2e::image partial = e2e::door(" b ", "Partial", 17);
   struct tc {
