@@ -71,4 +71,47 @@ void appendutf8(std::string& out, char32_t u) {
   }
 }
 
+namespace {
+
+void putcp437(std::string& out, char32_t u) {
+  const int b = unicodecp437(u);
+  out += b >= 0 ? static_cast<char>(b) : '?';
+}
+
+// The smallest code point of a sequence of each length: smaller ones are
+// overlong forms, which no encoder makes.
+constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+
+}  // namespace
+
+void utf8cp437(utf8reader& r, const uint8_t* in, std::size_t n, std::string& out) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const uint8_t b = in[i];
+    if (r.need > 0 && (b & 0xC0) == 0x80) {
+      r.code = (r.code << 6) | (b & 0x3F);
+      if (--r.need == 0) {
+        const bool valid = r.code >= kLeast[r.length] && r.code <= 0x10FFFF &&
+                           !(r.code >= 0xD800 && r.code <= 0xDFFF);
+        putcp437(out, valid ? r.code : U'?');
+      }
+      continue;
+    }
+    if (r.need > 0) {  // cut short: the new byte starts afresh
+      out += '?';
+      r.need = 0;
+    }
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+    } else if ((b & 0xE0) == 0xC0) {
+      r = utf8reader{static_cast<char32_t>(b & 0x1F), 1, 2};
+    } else if ((b & 0xF0) == 0xE0) {
+      r = utf8reader{static_cast<char32_t>(b & 0x0F), 2, 3};
+    } else if ((b & 0xF8) == 0xF0) {
+      r = utf8reader{static_cast<char32_t>(b & 0x07), 3, 4};
+    } else {
+      out += '?';  // a lone continuation byte, or no lead byte at all
+    }
+  }
+}
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Code page 437, the PC's character set, and Unicode.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -13,5 +14,16 @@ char32_t cp437unicode(uint8_t b);
 int unicodecp437(char32_t u);
 // The cells' bytes as UTF-8 text.
 void appendutf8(std::string& out, char32_t u);
+
+// A caller's UTF-8 read as CP437, across reads: a sequence split between two
+// reads is completed by the next.
+struct utf8reader {
+  char32_t code = 0;
+  int need = 0;    // continuation bytes still to come
+  int length = 0;  // bytes of the sequence, to refuse overlong forms
+};
+// Append the CP437 bytes of the UTF-8 input to out: 7-bit bytes as they are,
+// a character code page 437 lacks, or a broken sequence, as "?".
+void utf8cp437(utf8reader& r, const uint8_t* in, std::size_t n, std::string& out);
 
 }  // namespace platform

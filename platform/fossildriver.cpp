@@ -102,7 +102,12 @@ void pumpin(fossilport& p) {
     } else {
       data.assign(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
     }
-    for (char c : data) {  // telnet never makes more bytes than it was given
+    if (p.utf8) {
+      std::string cp437;
+      utf8cp437(p.fromcaller, reinterpret_cast<const uint8_t*>(data.data()), data.size(), cp437);
+      data.swap(cp437);
+    }
+    for (char c : data) {  // neither telnet nor UTF-8 makes more bytes than it was given
       p.in[(p.inhead + p.incount) % kFossilInSize] = static_cast<uint8_t>(c);
       ++p.incount;
     }
@@ -220,6 +225,7 @@ uint16_t fossilinit(int port, uint8_t& revision) {
   if (b == nullptr) return 0;
   auto p = std::make_unique<fossilport>();
   p->backend = b;
+  p->utf8 = s.utf8;
   p->lastprogress = fossilmonotonic();
   fossilremember(p.get());
   if (!b->open(*p, s)) {
@@ -313,11 +319,20 @@ uint16_t fossilwriteblock(int port, const uint8_t* data, uint16_t count) {
   if (p->lost) return count;  // nobody is listening: the bytes go nowhere
   if (p->out.empty()) p->lastprogress = fossilmonotonic();
   uint16_t taken = 0;
+  std::string wide;  // one byte's UTF-8 form (never holds 255, so never a telnet IAC)
   while (taken < count) {
-    const bool iac = p->telnet && data[taken] == kTelnetIac;
-    if (p->out.size() + (iac ? 2 : 1) > kFossilOutSize) break;
-    p->out.push_back(static_cast<char>(data[taken]));
-    if (iac) p->out.push_back(static_cast<char>(kTelnetIac));
+    const uint8_t b = data[taken];
+    if (p->utf8 && b >= 0x80) {
+      wide.clear();
+      appendutf8(wide, cp437unicode(b));
+      if (p->out.size() + wide.size() > kFossilOutSize) break;
+      p->out += wide;
+    } else {
+      const bool iac = p->telnet && b == kTelnetIac;
+      if (p->out.size() + (iac ? 2 : 1) > kFossilOutSize) break;
+      p->out.push_back(static_cast<char>(b));
+      if (iac) p->out.push_back(static_cast<char>(kTelnetIac));
+    }
     ++taken;
   }
   pumpout(*p);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/settings.h"
 #include "platform/telnet.h"
 
@@ -34,6 +35,8 @@ struct fossilport {
   int outfd = -1;
   bool issocket = false;  // send() with MSG_NOSIGNAL
   bool telnet = false;
+  bool utf8 = false;  // the caller's terminal speaks UTF-8: CP437 is turned both ways
+  utf8reader fromcaller;
   bool ignoredcd = false;
   bool lost = false;  // carrier gone for good
   telnetstate tn;

@@ -108,16 +108,24 @@ TEST_F(Fossil, LocalPortAnswersRevisionFiveWithoutABackend) {
 TEST_F(Fossil, BackendThatCannotBeOpenedIsNoDriver) {
   int p[2];
   ASSERT_EQ(::pipe(p), 0);
-  const std::string lines[] = {"socket " + std::to_string(p[0]),  // not a socket
-                               "socket 987",                      // not open
-                               "serial /nonexistent/ttyS0",
-                               "serial /dev/null",        // not a terminal
-                               "listen 192.0.2.1:2323"};  // not an address of ours
-  for (const std::string& line : lines) {
+  const std::string fd = std::to_string(p[0]);
+  const struct {
+    std::string line, why;  // the reason kept for the sysop
+  } cases[] = {
+      {"socket " + fd, "descriptor " + fd + ": Socket operation on non-socket"},
+      {"socket 987", "descriptor 987: Bad file descriptor"},
+      {"serial /nonexistent/ttyS0", "cannot open /nonexistent/ttyS0: No such file or directory"},
+      {"serial /dev/null", "/dev/null is not a serial line (not a terminal)"},
+      {"listen 192.0.2.1:2323",  // not an address of ours
+       "cannot listen on 192.0.2.1:2323: Cannot assign requested address"},
+  };
+  for (const auto& c : cases) {
+    const std::string& line = c.line;
     useport(line);
     ASSERT_EQ(platform::settings().port(kPort).kind, line.substr(0, line.find(' ')));
     uint8_t rev = 9;
     EXPECT_NE(platform::fossilinit(kPort, rev), platform::kFossilSignature) << line;
+    EXPECT_EQ(platform::fossilfailure(), "[ports] 0 = " + line + ": " + c.why);
     // Status of a port nobody opened: no carrier.
     EXPECT_EQ(platform::fossilstatus(kPort) & kCarrier, 0) << line;
   }
@@ -163,6 +171,21 @@ TEST_F(Fossil, TelnetSocketDoublesIacAndStripsCommandsSplitAcrossReads) {
   }
   EXPECT_EQ(takechars(5), "xyz\r\xFF");
   EXPECT_EQ(drain(s.mine), "\xFF\xFB\x01");  // WILL ECHO answered once
+}
+
+TEST_F(Fossil, Utf8LineTurnsCp437IntoUtf8AndBack) {
+  pair s;
+  useport("socket " + std::to_string(s.theirs) + " utf8");
+  ASSERT_TRUE(opened());
+  EXPECT_TRUE(platform::fossilfailure().empty());
+  // A box line, an accent and FFh (a no-break space, so no telnet IAC to double).
+  EXPECT_EQ(write("\x1b[1m\xC9\xCD\xBB\x82\xFF\r\n"), 11);
+  EXPECT_EQ(drain(s.mine), "\x1b[1m\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\xC3\xA9\xC2\xA0\r\n");
+  // "é" typed in two reads, and a character code page 437 lacks.
+  sendall(s.mine, "\xC3");
+  platform::fossilstatus(kPort);
+  sendall(s.mine, "\xA9\xE2\x82\xAC\r");
+  EXPECT_EQ(takechars(3), "\x82?\r");
 }
 
 TEST_F(Fossil, FullOutputBufferTakesPartBlocksAndLosesNothing) {

@@ -161,6 +161,24 @@ TEST(CallerChannel, DelErasesAndABareLfChooses) {
   }
 }
 
+TEST(CallerChannel, Utf8CallerSeesBoxesAndTypesAccents) {
+  node n;
+  n.dir.write("menu.asc", "\xC9\xCD\xBB (A) Ar\x82na\r\n");
+  e2e::runoptions o = n.options("socket 3 raw utf8");
+  o.caller = &n.caller;
+  n.program = std::make_unique<e2e::child>("tavernix", o);
+  const std::string menu = n.until("Choose:");
+  EXPECT_NE(menu.find("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 (A) Ar\xC3\xA9na\r\n"),
+            std::string::npos)
+      << menu;
+  // The accent reaches the line input as 82h, which it drops: no "?" is left.
+  n.caller.send(
+      "\xC3\xA9"
+      "a\r");
+  n.finish();
+  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.A"});
+}
+
 TEST(CallerChannel, IdleCallerIsRemindedOnceThenSentBack) {
   node n;
   n.prm.i16(p::reminder, 3).i16(p::timeout, 6);
