@@ -47,19 +47,15 @@ void fatalerror() {
   const std::string msg = trimfield(dorparm.fatalmsg);
   debugline("Fatal Error " + numtext(code) + " => " + msg);
   screenwrite("\r\nFatal Error '" + inttext(static_cast<int16_t>(code)) + "' => " + msg + "\r\n");
-  if (code == 3) {
-    sysopconsole(msg + "\r\n");
-    // The fixed message is what log readers know; this says what to mend.
-    const std::string why = platform::fossilfailure();
-    if (!why.empty()) {
-      sysopconsole(why + "\r\n");
-      logline(why);
-    }
-  }
+  // Beside the fixed message, which log readers know: what to mend.
+  const std::string why = code == 3 ? platform::fossilfailure() : std::string();
+  if (code == 3) sysopconsole(msg + "\r\n");
+  if (!why.empty()) sysopconsole(why + "\r\n");
   const std::string name = fatalexitname(dorparm.tavernix.task, code);
   debugline("Writing " + name);
   writeexitrecord(name);
   logline(" Error. => " + msg + " in module " + fieldrtrim(dorparm.area));
+  if (!why.empty()) logline(why);
   deinitfossil();
   throw programend{};
 }
