@@ -25,23 +25,6 @@ namespace p = e2e::prm;
 
 const char kStart[] = "@1991-12-31 23:30:00";
 
-// The Opus LastUser record (1083 bytes) of John Smith, a plain-text caller
-// at 2400 bit/s; his time ends at 23:59.
-e2e::image opuscaller() {
-  e2e::image r(1083);
-  r.text(0, 36, "John Smith")
-      .text(36, 36, "Springfield")
-      .text(72, 16, "SECRET")
-      .raw(138, std::string(1, '\x50'))
-      .raw(139, std::string(1, '\x05'))
-      .raw(172, "\x50\x18")
-      .i16(1024, 2400)
-      .i16(1042, 59)
-      .i16(1044, 23)
-      .text(1058, 25, "Tue Dec 31 21:15:00 1991");
-  return r;
-}
-
 struct node {
   e2e::scratchdir dir;
   e2e::image prm = e2e::nodeprm();
@@ -54,7 +37,7 @@ struct node {
         .text(p::prompt, 60, "Choose: ")
         .text(p::asciifile, 60, "menu.asc")
         .i32(p::mintime, 0);
-    dir.write("lastus01.dat", opuscaller().bytes);
+    dir.write("lastus01.dat", e2e::opuscaller().bytes);
     dir.write("menu.asc", "(A) Arena  (B) Bank  (W) Vault\r\n");
     dir.write("node.gam",
               e2e::gamesfile({e2e::door("A", "Arena", 1), e2e::door("B", "Bank", 1),

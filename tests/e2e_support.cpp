@@ -282,6 +282,21 @@ image door(std::string_view option, std::string_view name, int doortype) {
   return g;
 }
 
+image opuscaller() {
+  image r(1083);
+  r.text(0, 36, "John Smith")
+      .text(36, 36, "Springfield")
+      .text(72, 16, "SECRET")
+      .raw(138, std::string(1, '\x50'))
+      .raw(139, std::string(1, '\x05'))
+      .raw(172, "\x50\x18")
+      .i16(1024, 2400)
+      .i16(1042, 59)
+      .i16(1044, 23)
+      .text(1058, 25, "Tue Dec 31 21:15:00 1991");
+  return r;
+}
+
 std::string gamesfile(const std::vector<image>& records) {
   std::string s;
   for (const auto& r : records) s += r.str();

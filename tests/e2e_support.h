@@ -107,6 +107,10 @@ image nodeprm();
 // An active games record with this option, name and door type; no password,
 // privilege 0, no time limit, path blank.
 image door(std::string_view option, std::string_view name, int doortype);
+// The Opus LastUser record (1083 bytes) of John Smith of Springfield, a
+// plain-text caller at 2400 bit/s with privilege Normal; his time ends at
+// 23:59 (1469 minutes left at 23:30 by the record's clock fields).
+image opuscaller();
 // The games file image: the records one after another.
 std::string gamesfile(const std::vector<image>& records);
 

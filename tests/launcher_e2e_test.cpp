@@ -15,20 +15,6 @@ namespace {
 
 namespace p = e2e::prm;
 
-// An Opus caller, John Smith, with time to spare at the start time below.
-e2e::image opuscaller() {
-  e2e::image r(1083);
-  r.text(0, 36, "John Smith")
-      .text(72, 16, "SECRET")
-      .raw(138, std::string(1, '\x50'))
-      .raw(172, "\x50\x18")
-      .i16(1024, 2400)
-      .i16(1042, 59)
-      .i16(1044, 23)
-      .text(1058, 25, "Tue Dec 31 21:15:00 1991");
-  return r;
-}
-
 struct node {
   e2e::scratchdir dir;
   e2e::socketcaller caller;
@@ -38,7 +24,7 @@ struct node {
     e2e::image prm = e2e::nodeprm();
     prm.i16(p::bbstype, 1).i16(p::comport, 0).text(p::prompt, 60, "Choose: ").i32(p::mintime, 0);
     dir.write("node1.prm", prm.bytes);
-    dir.write("lastus01.dat", opuscaller().bytes);
+    dir.write("lastus01.dat", e2e::opuscaller().bytes);
     dir.write("menu.asc", "(A) Arena  (G) Goodbye\r\n");
     dir.write("node.gam", e2e::gamesfile({e2e::door("A", "Arena", 1), e2e::door("G", "Bye", 0)}));
     // The door talks to the caller on the connection it inherited.

@@ -454,16 +454,22 @@ TEST(Startup, ExitFileOverwritesInPlaceAndKeepsTheTail) {
 
 namespace {
 
-TEST(Startup, NoFossilForThePort) {
-  node n;
+// A remote caller on COM1, whose port is this [ports] line; the node logs.
+e2e::runresult runonport(node& n, const std::string& port) {
   n.prm.i16(p::comport, 0).text(p::logfile, 60, "node.log");
   n.write();
   e2e::runoptions o;
   o.cwd = n.dir.path();
   o.args = {"/Pnode.prm"};
-  o.ini = "[ports]\n0 = socket 99\n";  // nothing open there
+  o.ini = "[ports]\n0 = " + port + "\n";
   e2e::runresult r = e2e::run("tavernix", o);
   EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  return r;
+}
+
+TEST(Startup, NoFossilForThePort) {
+  node n;
+  const e2e::runresult r = runonport(n, "socket 99");  // nothing open there
   e2e::image rec(length);
   rec.bytes = n.exitfile("txexit1.$$3");
   EXPECT_EQ(rec.geti16(x::fatalcode), 3);
@@ -497,14 +503,7 @@ TEST(Startup, APortThatCannotBeOpenedSaysWhy) {
   };
   for (const auto& c : cases) {
     node n;
-    n.prm.i16(p::comport, 0).text(p::logfile, 60, "node.log");
-    n.write();
-    e2e::runoptions o;
-    o.cwd = n.dir.path();
-    o.args = {"/Pnode.prm"};
-    o.ini = "[ports]\n0 = " + c.port + "\n";
-    const e2e::runresult r = e2e::run("tavernix", o);
-    EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+    const e2e::runresult r = runonport(n, c.port);
     n.exitfile("txexit1.$$3");
     const std::string line = "[ports] 0 = " + c.port + ": " + c.why;
     EXPECT_NE(r.err.find("Please load a fossil !\r\n" + line + "\r\n"), std::string::npos) << r.err;
