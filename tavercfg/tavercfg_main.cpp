@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/programinfo.h"
 #include "common/programrun.h"
 #include "platform/fault.h"
 #include "platform/hostenv.h"
@@ -35,8 +36,8 @@ void run(std::string_view tail) {
   }
   platform::screenstart(false);
   if (platform::screenheadless()) {
-    platform::stdoutwrite("tavercfg cannot draw on this terminal (TERM=" +
-                          platform::hostenv("TERM") + ").\n");
+    platform::stdoutwrite(
+        "tavercfg cannot draw on this terminal (TERM=" + platform::hostenv("TERM") + ").\n");
     return;
   }
   const std::string commandline(tail);
@@ -51,9 +52,25 @@ void run(std::string_view tail) {
   }
 }
 
+std::string usage() {
+  return "Usage: tavercfg [/B]\n"
+         "       tavercfg --export FILE\n"
+         "       tavercfg --import TEXT FILE\n"
+         "       tavercfg --help | --version\n"
+         "The full-screen editor of a node's parameter file (.PRM) and games file (.GAM):\n"
+         "run it in the node's directory on a terminal of at least 80 x 25.\n"
+         "  /B                  monochrome colours (also without colours, or with NO_COLOR)\n"
+         "  --export FILE       print a .PRM or .GAM file as INI-style text\n"
+         "  --import TEXT FILE  write the .PRM or .GAM file FILE from such text\n" +
+         settingsusage() +
+         "It writes the parameter file under the name given at \"Save File As\", the games\n"
+         "file it names, and the sample menu files it offers. The exit status is always 0.\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (helporversion(argc, argv, "tavercfg", usage())) return 0;
   // The text switches serve scripts: no terminal needed.
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && configtextswitch(args[0])) return configtextcommand(args);

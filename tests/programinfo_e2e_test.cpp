@@ -26,7 +26,7 @@ struct node {
 };
 
 TEST(ProgramInfo, HelpAndVersionPrintAndDoNothingElse) {
-  for (const std::string program : {"tavernix", "tx_parms"}) {
+  for (const std::string program : {"tavernix", "tavercfg", "tx_parms"}) {
     node n;
     const e2e::runresult help = n.run(program, {"--help"});
     EXPECT_EQ(help.out.rfind("Usage: " + program + " ", 0), 0u) << help.out;
