@@ -3,24 +3,32 @@
 #include <cstdlib>
 
 #include "common/helpers.h"
+#include "common/typetexts.h"
 
 namespace {
 
-const std::vector<std::string> kBbsTypes = {"", "Opus 1.1x    ", "Maximus 1.02 ", "Remote Access",
-                                            "Opus 1.2x    "};
 const std::vector<std::string> kLocked = {"",      "Float", "  300", " 1200", " 2400",
                                           " 4800", " 9600", "19200", "38400"};
 
 }  // namespace
 
-std::vector<std::string> bbstypelist() { return kBbsTypes; }
+std::vector<std::string> bbstypelist() {
+  std::vector<std::string> items = {""};
+  for (const bbstypetext& t : kBbsTypeTexts) items.emplace_back(t.listtext);
+  return items;
+}
 std::vector<std::string> lockedlist() { return kLocked; }
 std::vector<std::string> snooplist() { return {"", "On ", "Off"}; }
 std::vector<std::string> helplevellist() { return {"", "Lowest    ", "Follow BBS"}; }
 
 std::string bbstypename(int16_t bbstype) {
-  if (bbstype < 1 || bbstype >= static_cast<int16_t>(kBbsTypes.size())) return std::string(13, ' ');
-  return kBbsTypes[static_cast<std::size_t>(bbstype)];
+  const bbstypetext* t = bbstypetextfor(bbstype);
+  return t != nullptr ? t->listtext : std::string(13, ' ');
+}
+
+std::string syspathprompt(int16_t bbstype) {
+  const bbstypetext* t = bbstypetextfor(bbstype);
+  return t != nullptr ? t->syspathprompt : bbstypetextfor(1)->syspathprompt;
 }
 
 int32_t lockedvalue(int item) {

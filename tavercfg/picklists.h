@@ -14,6 +14,9 @@ std::vector<std::string> helplevellist();
 // BBS type name as the main screen shows it (13 characters), or blanks for a
 // type outside the list.
 std::string bbstypename(int16_t bbstype);
+// The help line of the system-path field for a BBS type; a type outside the
+// list asks for the Opus file.
+std::string syspathprompt(int16_t bbstype);
 // The locked speed of an item ("Float" reads as 0) and the item of a speed
 // (the first when none matches).
 int32_t lockedvalue(int item);

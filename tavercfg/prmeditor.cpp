@@ -230,9 +230,7 @@ void splitpath(const std::string& path, std::string& dir, std::string& file) {
 bool passesby(int key) { return key == kKeyEsc || key == kKeyUp; }
 
 int directoryfield() {
-  showhelp(
-      cfgstate.prm.bbstype == 3 ? "Enter path to ExitInfo file" : "Enter path to LastUs??.DAT file",
-      kHelpBoth);
+  showhelp(syspathprompt(cfgstate.prm.bbstype), kHelpBoth);
   for (;;) {
     std::string text = edittextof(cfgstate.prm.syspath);
     const int key = edittext(fsyspath, text, false);

@@ -347,6 +347,29 @@ TEST(TavercfgEdit, EscKeepsNewTextButNotANewNumber) {
             e.old.text(p::bbsname, 60, "Xest Node BBS").bytes);
 }
 
+// The list offers every BBS type the caller readers know; the drop-file
+// types show by name and ask for their own file.
+TEST(TavercfgEdit, ADropFileBbsTypeIsOfferedShownAndSaved) {
+  editrun e;
+  e.start();
+  for (int i = 0; i < 3; ++i) e.s->press(k::enter);  // BBS Name, Sysop Name, Com
+  cfge2e::picture pic = e.s->press(k::enter);        // Task: on to the BBS type list
+  EXPECT_TRUE(pic.shows("Select the type of BBS running"));
+  for (const char* item : {"Remote Access", "Opus 1.2x", "DOOR32.SYS", "DOOR.SYS", "DORINFO1.DEF"})
+    EXPECT_TRUE(pic.shows(item)) << item;
+  e.s->press(k::end);
+  e.s->press(k::up);
+  e.s->press(k::up);
+  pic = e.s->press(k::enter);  // the fifth of seven
+  EXPECT_EQ(pic.text(kM - 4, 54, 13), "DOOR32.SYS   ");
+  for (int i = 0; i < 5; ++i) e.s->press(k::enter);  // locked .. TimeOut
+  pic = e.s->press(k::enter);                        // help level: on to System Files
+  EXPECT_TRUE(pic.shows("Enter path to DOOR32.SYS file"));
+  e.s->press(k::esc);
+  e.s->finish(k::enter);
+  EXPECT_EQ(e2e::readbytes(e.dir.file("node.prm")), e.old.i16(p::bbstype, 5).bytes);
+}
+
 TEST(TavercfgEdit, EscInTheSaveDialogWritesNothing) {
   editrun e;
   e.start();
