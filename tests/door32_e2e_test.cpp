@@ -63,8 +63,12 @@ TEST(Door32Caller, WholeCallOnTheInheritedSocket) {
   ASSERT_TRUE(caller.receiveuntil("Choose:", got)) << got;
   EXPECT_NE(got.find("(A) Arena"), std::string::npos) << got;
   caller.send("a\r");
-  const std::string rest = caller.receive();
-  EXPECT_EQ(rest.substr(0, 2), "a\r");  // the echo came over the socket
+  // The echo came over the socket, after the prompt and its input colour
+  // (which may arrive before or after the prompt was seen).
+  ASSERT_TRUE(caller.receiveuntil("Loading Arena", got)) << got;
+  std::size_t at = got.find("Choose:") + 7;
+  while (got.compare(at, 2, "\x1b[") == 0) at = got.find('m', at) + 1;
+  EXPECT_EQ(got.substr(at, 2), "a\r") << got;
   const e2e::runresult r = program.wait();
   EXPECT_TRUE(e2e::endednormally(r)) << r.err;
   EXPECT_EQ(r.out, "");  // nothing went to standard output
