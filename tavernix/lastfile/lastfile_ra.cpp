@@ -7,6 +7,7 @@
 #include "tavernix/fatal.h"
 #include "tavernix/lastfile/lastfile.h"
 #include "tavernix/lastfile/lastfile_common.h"
+#include "tavernix/lastfile/lastfile_text.h"
 #include "tavernix/log.h"
 #include "tavernix/output.h"
 #include "tavernix/session.h"
@@ -48,55 +49,17 @@ constexpr uint8_t kExitAnsi = 0x08;
 // than this is kept only this far.
 constexpr std::size_t kPortLineKeep = 1024;
 
-// Line 4 of the file (CR LF, LF or CR ends a line); empty when the file has
-// fewer lines. Read a block at a time, so a huge earlier line neither hides
-// the port line nor costs memory.
-std::string fourthline(const platform::dosfile& f) {
-  std::string line;
-  int lineno = 1;
-  bool aftercr = false;
-  char block[4096];
-  long at = 0;
-  for (long n; (n = f.readat(at, block, static_cast<long>(sizeof block))) > 0; at += n) {
-    for (long i = 0; i < n; ++i) {
-      const char c = block[i];
-      if (aftercr) {
-        aftercr = false;
-        if (c == '\n') continue;
-      }
-      if (c == '\r' || c == '\n') {
-        if (lineno == 4) return line;
-        ++lineno;
-        aftercr = c == '\r';
-      } else if (lineno == 4 && line.size() < kPortLineKeep) {
-        line += c;
-      }
-    }
-  }
-  return lineno == 4 ? line : std::string();
-}
-
-// The numeric value of a text as BASIC's VAL reads an integer: leading
-// blanks, an optional sign, then digits up to the first other character;
-// no digits give 0. Saturates far beyond any port number.
-long textvalue(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  long v = 0;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
-    if (v < 1000000) v = v * 10 + (s[i] - '0');
-  return negative ? -v : v;
-}
-
 // Port index from line 4 ("COM" + number, 0 for a local caller).
 int16_t dorinfoport(const std::string& name) {
   platform::dosfile f;
   if (!f.open(name, platform::filemode::read)) fatal(1, "Cant Find " + name);
-  const std::string line4 = fourthline(f);
+  // Line 4 as it is: the port number is read as VAL reads it, 0 when
+  // there is none.
+  const std::string line4 = lineof(filelines(f, 4, kPortLineKeep), 4);
   f.close();
-  long port = textvalue(line4.size() > 3 ? line4.substr(3) : std::string()) - 1;
+  long port = 0;
+  if (line4.size() > 3) leadingnumber(line4.substr(3), port);
+  port -= 1;
   if (port < 0) port = platform::kFossilLocalPort;
   return saturate16(port);
 }

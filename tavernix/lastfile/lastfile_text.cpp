@@ -1,7 +1,6 @@
 #include "tavernix/lastfile/lastfile_text.h"
 
 #include "common/helpers.h"
-#include "platform/dosfile.h"
 #include "platform/fossildriver.h"
 #include "tavernix/fatal.h"
 #include "tavernix/lastfile/lastfile_common.h"
@@ -23,16 +22,12 @@ std::string trimline(const std::string& s) {
 
 }  // namespace
 
-std::vector<std::string> readcallerlines(const std::string& name, std::size_t maxlines) {
-  platform::dosfile f;
-  if (fileexists(name) == 0 || filesize(name) == 0 || !f.open(name, platform::filemode::read))
-    fatal(1, "Cant Find " + name);
+std::vector<std::string> filelines(const platform::dosfile& f, std::size_t maxlines,
+                                   std::size_t keep) {
   std::vector<std::string> lines(1);
   bool aftercr = false;
   char block[4096];
   long at = 0;
-  // Read a block at a time and stop after the last line wanted, so a huge
-  // file costs neither memory nor time.
   for (long n;
        lines.size() <= maxlines && (n = f.readat(at, block, static_cast<long>(sizeof block))) > 0;
        at += n) {
@@ -45,13 +40,21 @@ std::vector<std::string> readcallerlines(const std::string& name, std::size_t ma
       if (c == '\r' || c == '\n') {
         lines.emplace_back();
         aftercr = c == '\r';
-      } else if (lines.back().size() < kLineKeep) {
+      } else if (lines.back().size() < keep) {
         lines.back() += c;
       }
     }
   }
-  f.close();
   if (lines.size() > maxlines) lines.resize(maxlines);
+  return lines;
+}
+
+std::vector<std::string> readcallerlines(const std::string& name, std::size_t maxlines) {
+  platform::dosfile f;
+  if (fileexists(name) == 0 || filesize(name) == 0 || !f.open(name, platform::filemode::read))
+    fatal(1, "Cant Find " + name);
+  std::vector<std::string> lines = filelines(f, maxlines, kLineKeep);
+  f.close();
   for (std::string& line : lines) line = trimline(line);
   return lines;
 }

@@ -7,6 +7,13 @@
 #include <vector>
 
 #include "common/dorparm.h"
+#include "platform/dosfile.h"
+
+// The first maxlines lines of an open file as they are: CR LF, LF or CR ends
+// a line, a line keeps at most keep characters, an empty file is one empty
+// line. Read a block at a time, so a huge file costs neither memory nor time.
+std::vector<std::string> filelines(const platform::dosfile& f, std::size_t maxlines,
+                                   std::size_t keep);
 
 // The first maxlines lines of the file: CR LF, LF or CR ends a line; blanks,
 // tabs and NUL bytes are trimmed off both ends and a line keeps at most 255
