@@ -1,0 +1,28 @@
+#include "tavercfg/gamesfile.h"
+
+#include "common/helpers.h"
+#include "platform/dosdir.h"
+#include "platform/dosfile.h"
+
+std::vector<gamrecord> readgames(const std::string& name) {
+  std::string bytes;
+  std::vector<gamrecord> games;
+  if (!platform::readwholefile(name, bytes)) return games;
+  const long n = gamrecordcount(static_cast<long>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(n) * kGamLength, '\0');
+  games.resize(static_cast<std::size_t>(n));
+  for (std::size_t i = 0; i < games.size(); ++i)
+    games[i].load(reinterpret_cast<const uint8_t*>(bytes.data()) + i * kGamLength);
+  return games;
+}
+
+void writegames(const std::string& name, const std::vector<gamrecord>& games) {
+  std::string bytes(games.size() * kGamLength, '\0');
+  for (std::size_t i = 0; i < games.size(); ++i)
+    games[i].store(reinterpret_cast<uint8_t*>(bytes.data()) + i * kGamLength);
+  platform::dosreplacefile(name, bytes);
+}
+
+void creategamesifmissing(const std::string& name) {
+  if (fileexists(name) == 0) writegames(name, {});
+}

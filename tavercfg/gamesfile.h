@@ -1,0 +1,18 @@
+// The games file as the configuration program reads and rewrites it: every
+// record at once, the file opened and closed around each access.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "common/gamrecord.h"
+
+// Every record in file order; a trailing partial record that counts (147
+// bytes or more) reads as far as the file goes, zero beyond. A missing file
+// has none.
+std::vector<gamrecord> readgames(const std::string& name);
+// The file made to hold exactly these records: written whole to a new file
+// that then takes the old one's place, so a failure leaves the old file as
+// it was. Raises a fault when it cannot be written.
+void writegames(const std::string& name, const std::vector<gamrecord>& games);
+// The file created with no records when it is missing.
+void creategamesifmissing(const std::string& name);
