@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "tavercfg/cfgstate.h"
+#include "tavercfg/closing.h"
 #include "tavercfg/keyinput.h"
 #include "tavercfg/mainscreen.h"
 #include "tavercfg/msgbox.h"
@@ -113,5 +114,5 @@ void tavercfg(const std::string& commandline) {
   drawmainscreen();
   editparameters();
   saveas();
-  platform::screenclear();
+  closingquestion();
 }

@@ -10,6 +10,7 @@
 #include "tavercfg/checkdir.h"
 #include "tavercfg/fieldedit.h"
 #include "tavercfg/filename.h"
+#include "tavercfg/gameeditor.h"
 #include "tavercfg/keycodes.h"
 #include "tavercfg/mainscreen.h"
 #include "tavercfg/msgbox.h"
@@ -315,8 +316,11 @@ int gamesfield() {
     showvalue(fieldtext(cfgstate.prm.gamefile), place(fgamefile).rowoffset, place(fgamefile).col,
               kVisitedAttr);
     if (key == kKeyCtrlEnter) return fsave;
-    // Enter is where the games editor opens on the stored name; until it
-    // exists every other key goes on to Debug File.
+    if (key == kKeyEnter) {
+      const std::string games = fieldrtrim(cfgstate.prm.gamefile);
+      editgames(games);
+      setfield(cfgstate.prm.gamefile, games);
+    }
     return fdebugfile;
   }
 }

@@ -1,0 +1,107 @@
+#include "tavercfg/gameeditor.h"
+
+#include <algorithm>
+
+#include "common/fields.h"
+#include "common/helpers.h"
+#include "tavercfg/cfgstate.h"
+#include "tavercfg/gamesfile.h"
+#include "tavercfg/gamewindow.h"
+#include "tavercfg/screenops.h"
+#include "tavercfg/showhelp.h"
+#include "tavercfg/vertmenu.h"
+
+namespace {
+
+constexpr int16_t kYes = -1;
+constexpr int16_t kMaxTime = 60;
+
+// What every new game says until the sysop changes it.
+void newgamedefaults(gamrecord& g) {
+  g.active = kYes;
+  g.fossil = 0;
+  g.maxtime = kMaxTime;
+  setfield(g.offline, "This Selection is Off-Line");
+}
+
+// The names as the list shows them: trimmed; a blank name, or one that the
+// menu would draw as a separator line, still gets a line of its own.
+std::vector<std::string> namelist(const std::vector<gamrecord>& games, int& width) {
+  std::vector<std::string> items{""};
+  width = 1;
+  for (const gamrecord& g : games) {
+    std::string name = fieldtrim(g.name);
+    if (name.empty() || name == "-") name += ' ';
+    width = std::max(width, textwidth(name));
+    items.push_back(name);
+  }
+  items.emplace_back();
+  return items;
+}
+
+}  // namespace
+
+gamrecord returntobbs(const gamrecord& buf) {
+  gamrecord g = buf;
+  newgamedefaults(g);
+  setfield(g.name, "Return to BBS");
+  setfield(g.option, "BYE");
+  g.doortype = 0;
+  setfield(g.path, "\\");
+  setfield(g.loading, "Returning you to the BBS!..");
+  setfield(g.comment, "Have you sent a postcard to the authors ?");
+  return g;
+}
+
+std::vector<gamrecord> insertgame(std::vector<gamrecord> games, std::size_t q,
+                                  const gamrecord& buf) {
+  if (q < 1) q = 1;
+  if (q > games.size() + 1) q = games.size() + 1;
+  const gamrecord& from = q <= games.size() ? games[q - 1] : buf;
+  gamrecord g;
+  newgamedefaults(g);
+  setfield(g.name, "New Game");
+  setfield(g.option, "!!!");
+  setfield(g.path, "");
+  setfield(g.loading, "Loading.. just a moment..");
+  setfield(g.comment, "Have you sent your postcard ?");
+  g.doortype = from.doortype;
+  g.privil = from.privil;
+  g.password = from.password;
+  games.insert(games.begin() + static_cast<long>(q - 1), g);
+  return games;
+}
+
+std::vector<gamrecord> savegame(std::vector<gamrecord> games, std::size_t q,
+                                const gamrecord& edited) {
+  if (q >= 1 && q <= games.size()) games[q - 1] = edited;
+  games.erase(std::remove_if(games.begin(), games.end(),
+                             [](const gamrecord& g) { return fieldtrim(g.name).empty(); }),
+              games.end());
+  return games;
+}
+
+void editgames(const std::string& name) {
+  gamrecord buf;  // the record last read or edited
+  if (fileexists(name) == 0) writegames(name, {returntobbs(buf)});
+  int choice = 1;
+  for (;;) {
+    std::vector<gamrecord> games = readgames(name);
+    int width = 0;
+    std::vector<std::string> items = namelist(games, width);
+    showhelp("Select Game to Edit. Press INS to add NEW game. ESC to exit", 0);
+    cursorat(cfgstate.centre - 7, 73 - width);
+    char key = 0;
+    vertmenu(items, choice, width, cfgstate.centre + 7, key, cfgstate.screen);
+    if (key == kMenuEsc) return;
+    const std::size_t q = static_cast<std::size_t>(std::max(choice, 1));
+    if (key == kMenuIns) {
+      if (q <= games.size()) buf = games[q - 1];
+      writegames(name, insertgame(games, q, buf));
+      continue;
+    }
+    if (q > games.size()) continue;  // Enter on an empty list
+    buf = games[q - 1];
+    if (editgame(buf, cfgstate.prm.bbstype)) writegames(name, savegame(readgames(name), q, buf));
+  }
+}
