@@ -122,6 +122,11 @@ class session {
     term_.type(key);
     return end();
   }
+  // End the save dialog with key and answer the closing question with N.
+  e2e::runresult finishsave(const std::string& key) {
+    press(key);
+    return finish(keys::enter);
+  }
   e2e::runresult end() {
     e2e::runresult r = prog_->wait();
     EXPECT_TRUE(e2e::endednormally(r)) << r.err;

@@ -104,8 +104,8 @@ TEST(TavercfgStart, TheListIsSortedAndLongNamesStillOpen) {
   const cfge2e::picture main = s.press(k::enter);
   EXPECT_EQ(main.text(kM - 8, 5, 27), " a-very-long-node-name.prm ");
   EXPECT_EQ(main.text(kM - 7, 17, 8), "Long BBS");
-  s.press(k::esc);   // to the save dialog
-  s.finish(k::esc);  // and out without saving
+  s.press(k::esc);       // to the save dialog
+  s.finishsave(k::esc);  // and out without saving
 }
 
 TEST(TavercfgStart, AnotherVersionIsRefused) {
@@ -170,7 +170,7 @@ TEST(TavercfgStart, A43RowTerminalCentresTheWindowOnRow21) {
   EXPECT_EQ(main.cursorrow, 21 - 7);
   EXPECT_EQ(main.cursorcol, 17);
   s.press(k::esc);
-  s.finish(k::esc);
+  s.finishsave(k::esc);
 }
 
 TEST(TavercfgStart, ATooSmallTerminalIsToldTheSizeItNeeds) {
@@ -285,7 +285,9 @@ TEST(TavercfgEdit, AWalkThroughEveryFieldSavedUnderANewName) {
   pic = s.press(k::enter);                         // 16 Prompt
   EXPECT_EQ(pic.row(2), std::string(80, '\xB0'));  // the Game File prompt has no F1 line
   EXPECT_EQ(pic.row(1).substr(0, 17), "  <Enter> Accept ");
-  pic = s.press(k::enter);  // 17 Game File: a whole number of records
+  pic = s.press(k::enter);  // 17 Game File: a whole number of records; the games list
+  EXPECT_TRUE(pic.shows("Select Game to Edit. Press INS to add NEW game. ESC to exit"));
+  pic = s.press(k::esc);  // out of the games editor
   EXPECT_TRUE(pic.shows("Blank Entry disables Debugging"));
   s.type("node.dbg");
   pic = s.press(k::enter);  // 18 Debug File: on to the save dialog
@@ -293,7 +295,7 @@ TEST(TavercfgEdit, AWalkThroughEveryFieldSavedUnderANewName) {
   EXPECT_EQ(pic.text(kM, 34, 12), "node.prm    ");
   s.press(k::altc);
   s.type("new.prm");
-  s.finish(k::enter);
+  s.finishsave(k::enter);
 
   e2e::image want = old;
   want.text(p::bbsname, 60, "New BBS")
@@ -342,7 +344,7 @@ TEST(TavercfgEdit, EscKeepsNewTextButNotANewNumber) {
   cfge2e::picture pic = e.s->press(k::esc);  // Com: Esc keeps 255 (shown 256)
   EXPECT_EQ(pic.text(kM - 4, 18, 3), "256");
   EXPECT_TRUE(pic.shows(" Save File As "));
-  e.s->finish(k::enter);
+  e.s->finishsave(k::enter);
   EXPECT_EQ(e2e::readbytes(e.dir.file("node.prm")),
             e.old.text(p::bbsname, 60, "Xest Node BBS").bytes);
 }
@@ -375,7 +377,7 @@ TEST(TavercfgEdit, EscInTheSaveDialogWritesNothing) {
   e.start();
   e.s->type("Y");
   e.s->press(k::esc);  // a text field left with Esc: on to the dialog
-  e.s->finish(k::esc);
+  e.s->finishsave(k::esc);
   EXPECT_EQ(e2e::listdir(e.dir.path()), std::vector<std::string>{"node.prm"});
   EXPECT_EQ(e2e::readbytes(e.dir.file("node.prm")), e.old.bytes);
 }
@@ -394,7 +396,7 @@ TEST(TavercfgEdit, F1JumpsToTheGameFileAndEscInAListGoesToSave) {
   e.s->press(k::up);  // TimeOut
   pic = e.s->press(k::ctrlenter);
   EXPECT_TRUE(pic.shows(" Save File As "));
-  e.s->finish(k::esc);
+  e.s->finishsave(k::esc);
 }
 
 TEST(TavercfgEdit, AMissingGamesFileIsOnlyTakenWithYes) {
@@ -412,14 +414,16 @@ TEST(TavercfgEdit, AMissingGamesFileIsOnlyTakenWithYes) {
   e.s->type("new.gam");
   e.s->press(k::enter);
   e.s->type("y");
-  pic = e.s->press(k::enter);  // Y: taken; on to Debug File
+  pic = e.s->press(k::enter);  // Y: taken; the games editor opens on it
+  EXPECT_TRUE(pic.shows("Select Game to Edit. Press INS to add NEW game. ESC to exit"));
+  pic = e.s->press(k::esc);  // and on to Debug File
   EXPECT_TRUE(pic.shows("Blank Entry disables Debugging"));
   e.s->press(k::ctrlenter);
-  e.s->finish(k::enter);
+  e.s->finishsave(k::enter);
   // The visited Debug File field is stored blank-padded.
   EXPECT_EQ(e2e::readbytes(e.dir.file("node.prm")),
             e.old.text(p::gamefile, 60, "new.gam").text(p::debugfile, 60, "").bytes);
-  EXPECT_FALSE(e2e::exists(e.dir.file("new.gam")));  // only the name is stored
+  EXPECT_EQ(e2e::readfile(e.dir.file("new.gam")).size(), 293u);  // made by the games editor
 }
 
 TEST(TavercfgEdit, AFailedSaveKeepsTheOldFileAndTheWork) {
@@ -439,7 +443,7 @@ TEST(TavercfgEdit, AFailedSaveKeepsTheOldFileAndTheWork) {
   EXPECT_EQ(e2e::readfile(e.dir.file("locked.prm")), locked.str() + "tail");
   e.s->press(k::altc);
   e.s->type("other.prm");
-  e.s->finish(k::enter);
+  e.s->finishsave(k::enter);
   EXPECT_EQ(e2e::readbytes(e.dir.file("other.prm")), e.old.text(p::bbsname, 60, "Kept").bytes);
   std::vector<std::string> names = e2e::listdir(e.dir.path());
   EXPECT_EQ(names, (std::vector<std::string>{"locked.prm", "node.prm", "other.prm"}));
@@ -455,7 +459,7 @@ TEST(TavercfgEdit, SavingOverALongerFileRewritesOnlyTheRecord) {
   e.s->press(k::altc);
   e.s->type("New");
   e.s->press(k::ctrlenter);
-  e.s->finish(k::enter);
+  e.s->finishsave(k::enter);
   EXPECT_EQ(e2e::readfile(e.dir.file("node.prm")),
             e.old.text(p::bbsname, 60, "New").str() + "trailing bytes");
 }
