@@ -11,7 +11,7 @@
 #include "tavercfg/fieldedit.h"
 #include "tavercfg/gamelists.h"
 #include "tavercfg/keycodes.h"
-#include "tavercfg/numbertext.h"
+#include "tavercfg/numberfield.h"
 #include "tavercfg/screenops.h"
 #include "tavercfg/showhelp.h"
 #include "tavercfg/vertmenu.h"
@@ -96,21 +96,6 @@ int navigate(int f, int key) {
 
 std::string yesno(int16_t flag) { return flag != 0 ? "Y" : "N"; }
 
-// The value text padded with blanks to the width.
-std::string padded(std::string s, std::size_t width) {
-  if (s.size() < width) s.resize(width, ' ');
-  return s;
-}
-
-// A field's bytes for editing: NULs (never assigned) show as blanks.
-template <std::size_t N>
-std::string edittextof(const textfield<N>& field) {
-  std::string text = fieldtext(field);
-  for (char& c : text)
-    if (c == '\0') c = ' ';
-  return text;
-}
-
 struct gamewindow {
   gamrecord& g;
   int16_t bbstype;
@@ -124,7 +109,7 @@ struct gamewindow {
   template <std::size_t N>
   int textentry(int f, textfield<N>& field, const char* prompt) {
     showhelp(prompt, kHelpKeys);
-    std::string text = edittextof(field);
+    std::string text = fieldedittext(field);
     const int key = edit(f, text, false);
     setfield(field, text);
     return navigate(f, key);
@@ -144,27 +129,15 @@ struct gamewindow {
     }
   }
 
-  // A number of width digits that the record's 16 bits hold; a value that
-  // does not fit is refused and edited again.
+  // A number of width digits that the record's 16 bits hold.
   int numberentry(int f, int16_t& field, int width, const char* prompt, int flags) {
-    long top = 1;
-    for (int i = 0; i < width; ++i) top *= 10;
-    const long low = std::max(-(top / 10 - 1), -32768L), high = std::min(top - 1, 32767L);
-    showhelp(prompt, flags);
-    for (;;) {
-      std::string text = padded(inttext(field), static_cast<std::size_t>(width));
-      const int key = edit(f, text, true);
-      if (key == kKeyEsc) return fcancel;
-      double value = 0;
-      if (readnumber(text, value) && value >= static_cast<double>(low) &&
-          value <= static_cast<double>(high)) {
-        field = static_cast<int16_t>(value);
-        printat(padded(inttext(field), text.size()), place(f).row, place(f).col, kWindowAttr);
-        return navigate(f, key);
-      }
-      showhelp("Please enter a number from " + std::to_string(low) + " to " + std::to_string(high),
-               flags);
-    }
+    long value = field;
+    const int key = editnumber(
+        value, -32768, 32767,
+        numberplace{place(f).row, place(f).col, width, kWindowAttr, kEditAttr}, prompt, flags);
+    if (key == kKeyEsc) return fcancel;
+    field = static_cast<int16_t>(value);
+    return navigate(f, key);
   }
 
   // A pick list with its box corner at (5, col); false on Esc.
@@ -200,7 +173,7 @@ struct gamewindow {
   int pathentry() {
     showhelp("Enter PATH to write DOOR files (Essential)", kHelpKeys);
     for (;;) {
-      std::string text = edittextof(g.path);
+      std::string text = fieldedittext(g.path);
       const int key = edit(fpath, text, false);
       setfield(g.path, text);
       if (key == kKeyEsc || key == kKeyUp) return navigate(fpath, key);
@@ -257,11 +230,11 @@ struct gamewindow {
     value(foption, fieldtext(g.option));
     value(fdoortype, doortypetext(g.doortype));
     value(ffossil, yesno(g.fossil));
-    value(fmaxtime, padded(inttext(g.maxtime), 3));
+    value(fmaxtime, numbertextof(g.maxtime, 3));
     if (privilegelist(bbstype))
       value(fprivil, privilegenames()[static_cast<std::size_t>(privilegeitem(bbstype, g.privil))]);
     else
-      value(fprivil, padded(inttext(g.privil), 6));
+      value(fprivil, numbertextof(g.privil, 6));
     value(fpassword, fieldtext(g.password));
     value(fpath, fieldtext(g.path));
     value(fcomment, fieldtext(g.comment));

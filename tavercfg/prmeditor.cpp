@@ -14,7 +14,7 @@
 #include "tavercfg/keycodes.h"
 #include "tavercfg/mainscreen.h"
 #include "tavercfg/msgbox.h"
-#include "tavercfg/numbertext.h"
+#include "tavercfg/numberfield.h"
 #include "tavercfg/picklists.h"
 #include "tavercfg/screenops.h"
 #include "tavercfg/showhelp.h"
@@ -94,21 +94,11 @@ int edittext(int f, std::string& text, bool numberonly) {
   return key;
 }
 
-// A field's text for editing: bytes never assigned (NUL) show as blanks and
-// are stored back as blanks.
-template <std::size_t N>
-std::string edittextof(const textfield<N>& field) {
-  std::string text = fieldtext(field);
-  for (char& c : text)
-    if (c == '\0') c = ' ';
-  return text;
-}
-
 // A text field: stored back after every exit key, Esc included.
 template <std::size_t N>
 int textentry(int f, textfield<N>& field, const char* prompt) {
   showhelp(prompt, kHelpBoth);
-  std::string text = edittextof(field);
+  std::string text = fieldedittext(field);
   const int key = edittext(f, text, false);
   setfield(field, text);
   return navigate(f, key);
@@ -122,40 +112,13 @@ struct numberfield {
   long shift;      // shown value - stored value
 };
 
-// The digits of a value, padded with blanks to the width.
-std::string shownnumber(long value, std::size_t width) {
-  std::string s = std::to_string(value);
-  if (s.size() < width) s.resize(width, ' ');
-  return s;
-}
-
 int numberedit(int f, int32_t& stored, const numberfield& nf, const std::string& prompt) {
-  long top = 1, bottom;
-  for (int i = 0; i < nf.width; ++i) top *= 10;
-  bottom = -(top / 10 - 1);
-  --top;
-  const long low = std::max(bottom, nf.low + nf.shift), high = std::min(top, nf.high + nf.shift);
-  showhelp(prompt, kHelpBoth);
-  for (;;) {
-    std::string text = shownnumber(stored + nf.shift, static_cast<std::size_t>(nf.width));
-    const int key = edittext(f, text, true);
-    if (key == kKeyEsc) {
-      showvalue(shownnumber(stored + nf.shift, text.size()), place(f).rowoffset, place(f).col,
-                kVisitedAttr);
-      return navigate(f, key);
-    }
-    double value = 0;
-    if (readnumber(text, value) && value >= static_cast<double>(low) &&
-        value <= static_cast<double>(high)) {
-      stored = static_cast<int32_t>(static_cast<long>(value) - nf.shift);
-      showvalue(shownnumber(stored + nf.shift, text.size()), place(f).rowoffset, place(f).col,
-                kVisitedAttr);
-      return navigate(f, key);
-    }
-    // Refused: the record never holds a value its field cannot.
-    showhelp("Please enter a number from " + std::to_string(low) + " to " + std::to_string(high),
-             kHelpBoth);
-  }
+  long shown = stored + nf.shift;
+  const numberplace at{cfgstate.centre + place(f).rowoffset, place(f).col, nf.width, kVisitedAttr,
+                       kEditAttr};
+  const int key = editnumber(shown, nf.low + nf.shift, nf.high + nf.shift, at, prompt, kHelpBoth);
+  stored = static_cast<int32_t>(shown - nf.shift);
+  return navigate(f, key);
 }
 
 int number16(int f, int16_t& field, int width, int shift, const std::string& prompt) {
@@ -233,7 +196,7 @@ bool passesby(int key) { return key == kKeyEsc || key == kKeyUp; }
 int directoryfield() {
   showhelp(syspathprompt(cfgstate.prm.bbstype), kHelpBoth);
   for (;;) {
-    std::string text = edittextof(cfgstate.prm.syspath);
+    std::string text = fieldedittext(cfgstate.prm.syspath);
     const int key = edittext(fsyspath, text, false);
     setfield(cfgstate.prm.syspath, text);
     if (passesby(key)) return navigate(fsyspath, key);
@@ -263,7 +226,7 @@ bool filepathok(const std::string& path) {
 int filefield(int f, textfield<60>& field, const char* prompt, int flags) {
   showhelp(prompt, flags);
   for (;;) {
-    std::string text = edittextof(field);
+    std::string text = fieldedittext(field);
     const int key = edittext(f, text, false);
     setfield(field, text);
     if (passesby(key)) return navigate(f, key);
@@ -281,7 +244,7 @@ bool gamesfilesize(const std::string& name) {
 int gamesfield() {
   for (;;) {
     showhelp("Enter the path and filename of the Games data file", kHelpKeys);
-    std::string text = edittextof(cfgstate.prm.gamefile);
+    std::string text = fieldedittext(cfgstate.prm.gamefile);
     int key = 0;
     bool again = false;
     for (;;) {
