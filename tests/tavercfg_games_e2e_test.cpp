@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cfggames_testkit.h"
 #include "tests/cfgscreen_testkit.h"
 #include "tests/e2e_support.h"
 
@@ -91,17 +92,7 @@ TEST(TavercfgGames, ANewGamesFileHoldsOnlyTheWayBack) {
   const int row = listrow(pic, "Return to BBS");
   ASSERT_NE(row, 0);
   EXPECT_EQ(pic.ch(row, 76), 186);  // the box's right frame at column 76
-  e2e::image want(gm::length);
-  want.text(gm::name, 30, "Return to BBS")
-      .i16(gm::active, -1)
-      .text(gm::offline, 60, "This Selection is Off-Line")
-      .text(gm::option, 3, "BYE")
-      .text(gm::path, 60, "\\")
-      .i16(gm::doortype, 0)
-      .i16(gm::fossil, 0)
-      .i16(gm::maxtime, 60)
-      .text(gm::comment, 60, "Have you sent a postcard to the authors ?")
-      .text(gm::loading, 60, "Returning you to the BBS!..");  // privilege, password: zero
+  const e2e::image want = cfggames::wayback();
   EXPECT_EQ(e2e::readfile(g.dir.file("new.gam")), want.str());
   g.leave();
   EXPECT_EQ(e2e::readfile(g.dir.file("new.gam")), want.str());
@@ -121,19 +112,7 @@ TEST(TavercfgGames, InsOnTheThirdOfFiveInsertsANewGameThere) {
   ASSERT_NE(row, 0);
   EXPECT_EQ(listrow(pic, "Castle"), row + 1);
   EXPECT_EQ(pic.attr(row, 67), 31) << pic.row(row);  // chosen
-  e2e::image fresh(gm::length);
-  fresh.text(gm::name, 30, "New Game")
-      .i16(gm::active, -1)
-      .text(gm::offline, 60, "This Selection is Off-Line")
-      .text(gm::option, 3, "!!!")
-      .text(gm::path, 60, "")
-      .i16(gm::doortype, 9)
-      .i16(gm::fossil, 0)
-      .i16(gm::maxtime, 60)
-      .i16(gm::privil, 80)
-      .text(gm::password, 10, "Drawbridge")
-      .text(gm::comment, 60, "Have you sent your postcard ?")
-      .text(gm::loading, 60, "Loading.. just a moment..");
+  const e2e::image fresh = cfggames::newgame(9, 80, "Drawbridge");
   EXPECT_EQ(g.games(), e2e::gamesfile({five[0], five[1], fresh, third, five[3], five[4]}));
   pic = g.s->press(k::enter);  // the list stayed on the new game
   EXPECT_EQ(pic.text(4, 10, 10), " New Game ");

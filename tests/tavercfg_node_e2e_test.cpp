@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cfggames_testkit.h"
 #include "tests/cfgscreen_testkit.h"
 #include "tests/e2e_support.h"
 
@@ -19,51 +20,14 @@ namespace k = cfge2e::keys;
 constexpr const char* kIns = "\x1b[2~";
 const char kStart[] = "@1991-12-31 23:30:00";
 
-// The Opus LastUser record that the BBS leaves: John Smith, privilege
-// Normal (80), a plain-text caller at 2400 bit/s.
-e2e::image opuscaller() {
-  e2e::image r(1083);
-  r.text(0, 36, "John Smith")
-      .text(36, 36, "Springfield")
-      .text(72, 16, "SECRET")
-      .raw(138, std::string(1, '\x50'))
-      .raw(139, std::string(1, '\x05'))
-      .raw(172, "\x50\x18")
-      .i16(1024, 2400)
-      .i16(1042, 59)
-      .i16(1044, 23)
-      .text(1058, 25, "Tue Dec 31 21:15:00 1991");
-  return r;
-}
-
-// What the games file must hold: the two doors in front of the way back.
-e2e::image newgame(const std::string& name, const std::string& option, int doortype, int maxtime,
-                   int privil, const std::string& path) {
-  e2e::image g(gm::length);
-  return g.text(gm::name, 30, name)
-      .i16(gm::active, -1)
-      .text(gm::offline, 60, "This Selection is Off-Line")
+// A door as the sysop makes it from "New Game".
+e2e::image door(const std::string& name, const std::string& option, int doortype, int maxtime,
+                int privil, const std::string& path) {
+  return cfggames::newgame(doortype, privil, "")
+      .text(gm::name, 30, name)
       .text(gm::option, 3, option)
-      .text(gm::path, 60, path)
-      .i16(gm::doortype, doortype)
-      .i16(gm::fossil, 0)
       .i16(gm::maxtime, maxtime)
-      .i16(gm::privil, privil)
-      .text(gm::password, 10, "")
-      .text(gm::comment, 60, "Have you sent your postcard ?")
-      .text(gm::loading, 60, "Loading.. just a moment..");
-}
-
-e2e::image waybackgame() {
-  e2e::image g(gm::length);
-  return g.text(gm::name, 30, "Return to BBS")
-      .i16(gm::active, -1)
-      .text(gm::offline, 60, "This Selection is Off-Line")
-      .text(gm::option, 3, "BYE")
-      .text(gm::path, 60, "\\")
-      .i16(gm::maxtime, 60)
-      .text(gm::comment, 60, "Have you sent a postcard to the authors ?")
-      .text(gm::loading, 60, "Returning you to the BBS!..");
+      .text(gm::path, 60, path);
 }
 
 std::string field(std::size_t width, const std::string& s) {
@@ -160,13 +124,14 @@ TEST(TavercfgNode, ANodeMadeByKeysRunsCallersToItsDoors) {
       .i16(p::reminder, 60)
       .i16(p::timeout, 120);
   EXPECT_EQ(e2e::readbytes(dir.file("tavernix.prm")), prm.bytes);
-  const e2e::image arena = newgame("Arena", "A", 1, 30, 80, "arena\\");
-  const e2e::image bank = newgame("Bank", "B", 2, 60, 16, "bank\\");
-  EXPECT_EQ(e2e::readfile(dir.file("node.gam")), e2e::gamesfile({arena, bank, waybackgame()}));
+  const e2e::image arena = door("Arena", "A", 1, 30, 80, "arena\\");
+  const e2e::image bank = door("Bank", "B", 2, 60, 16, "bank\\");
+  EXPECT_EQ(e2e::readfile(dir.file("node.gam")),
+            e2e::gamesfile({arena, bank, cfggames::wayback()}));
   EXPECT_TRUE(e2e::exists(dir.file("MENUS/tavernix.OEC")));
 
   // The BBS leaves its caller; the door menu runs on the node.
-  dir.write("bbs/lastus01.dat", opuscaller().bytes);
+  dir.write("bbs/lastus01.dat", e2e::opuscaller().bytes);
   e2e::runoptions o;
   o.cwd = dir.path();
   o.args = {"/Ptavernix.prm", "/SA"};
@@ -219,7 +184,7 @@ TEST(TavercfgNode, ANodeMadeByKeysRunsCallersToItsDoors) {
   EXPECT_EQ(lines, 31);
 
   // An ANSI caller gets the ANSI menu as written, and leaves for the BBS.
-  dir.write("bbs/lastus01.dat", opuscaller().i16(146, 0x20).bytes);
+  dir.write("bbs/lastus01.dat", e2e::opuscaller().i16(146, 0x20).bytes);
   got = call("bye");
   const std::string esc = "\x1b";
   const auto colour = [&](const char* c) { return esc + "[0;1;" + c + ";40m"; };
