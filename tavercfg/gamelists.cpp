@@ -1,16 +1,8 @@
 #include "tavercfg/gamelists.h"
 
-namespace {
+#include "common/typetexts.h"
 
-const char* const kDoorTypes[] = {
-    "Return to BBS!       ", "QBBS Dorinfo/Exitinfo", "GAP          Door.Sys",
-    "Milton   Userinfo.Txt", "WWiV         Door.Sys", "SpitFire  SFDoors.Dat",
-    "PCB 11.8  PCBoard.Dat", "PCB 12.1  PCBoard.Sys", "PCB 14.0        Users",
-    "WildCat 1.13 CallInfo", "WildCat 2.0  CallInfo", "Forbes       UserFile",
-    "GTPower    GTUser.Bbs", "Genesis  CallInfo.Bbs", "Phoenix      Info.Bbs",
-    "RYBBS       DoorX.Tmp", "Generic      Door.Sys", "None                 ",
-};
-constexpr int kDoorTypeCount = static_cast<int>(sizeof kDoorTypes / sizeof kDoorTypes[0]);
+namespace {
 
 constexpr int kPrivileges = 12;  // the last has no name and stands for 0
 const char* const kPrivilegeNames[kPrivileges] = {"Twit    ", "Disgrace", "Limited ", "Normal  ",
@@ -40,13 +32,13 @@ const int16_t* valuesfor(int16_t bbstype) {
 
 std::vector<std::string> doortypelist() {
   std::vector<std::string> items{""};
-  for (const char* t : kDoorTypes) items.emplace_back(t);
+  for (const doortypetext& t : kDoorTypeTexts) items.emplace_back(t.listtext);
   return items;
 }
 
-std::string doortypetext(int16_t doortype) {
-  if (doortype < 0 || doortype >= kDoorTypeCount) return std::string(21, ' ');
-  return kDoorTypes[doortype];
+std::string doortypeitem(int16_t doortype) {
+  const doortypetext* t = doortypetextfor(doortype);
+  return t != nullptr ? t->listtext : std::string(21, ' ');
 }
 
 bool privilegelist(int16_t bbstype) { return valuesfor(bbstype) != nullptr; }

@@ -6,10 +6,10 @@
 #include <vector>
 
 // Door-type items (entry 0 unused, item i is door type i - 1), 21
-// characters each.
+// characters each, for every kind the door menu writes.
 std::vector<std::string> doortypelist();
 // The item of a door type; blanks for a type outside the list.
-std::string doortypetext(int16_t doortype);
+std::string doortypeitem(int16_t doortype);
 
 // The BBS numbers privileges by named levels (a pick list) rather than by a
 // typed security level.

@@ -153,7 +153,7 @@ struct gamewindow {
     int choice = g.doortype + 1;
     if (!pick(doortypelist(), choice, 21, 46, "Select Type of Door File to write.")) return fcancel;
     g.doortype = static_cast<int16_t>(choice - 1);
-    printat(doortypetext(g.doortype), place(fdoortype).row, place(fdoortype).col, kValueAttr);
+    printat(doortypeitem(g.doortype), place(fdoortype).row, place(fdoortype).col, kValueAttr);
     return ffossil;
   }
 
@@ -228,7 +228,7 @@ struct gamewindow {
     value(fname, fieldtext(g.name));
     value(factive, yesno(g.active));
     value(foption, fieldtext(g.option));
-    value(fdoortype, doortypetext(g.doortype));
+    value(fdoortype, doortypeitem(g.doortype));
     value(ffossil, yesno(g.fossil));
     value(fmaxtime, numbertextof(g.maxtime, 3));
     if (privilegelist(bbstype))

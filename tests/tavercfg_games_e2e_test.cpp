@@ -195,6 +195,27 @@ TEST(TavercfgGames, TheActiveQuestionTakesYAndNInEitherCase) {
   g.leave();
 }
 
+TEST(TavercfgGames, TheDoorTypeListHoldsEveryKindTheMenuWrites) {
+  gamesrun g;
+  g.open({game("A", "Arena", 0)});
+  g.s->press(k::enter);
+  cfge2e::picture pic = g.enters(3);
+  EXPECT_TRUE(pic.shows("Select Type of Door File to write."));
+  EXPECT_TRUE(pic.shows("\xBA Return to BBS!        "));  // the list starts on the type
+  g.s->press(k::end);
+  pic = g.s->press(k::enter);
+  EXPECT_EQ(pic.text(6, 38, 21), "Door32     Door32.Sys");
+  pic = g.s->press(k::ctrlenter);  // ignored by the fossil question
+  EXPECT_TRUE(pic.shows("Select Y if DOOR uses Fossil .. (most DO NOT)"));
+  g.s->press(k::enter);
+  pic = g.s->press(k::ctrlenter);
+  EXPECT_TRUE(pic.shows(kListPrompt));
+  e2e::image rec(gm::length);
+  rec.raw(0, g.games());
+  EXPECT_EQ(rec.geti16(gm::doortype), 18);
+  g.leave();
+}
+
 TEST(TavercfgGames, TheDoorPathIsTestedAndEndsInASeparator) {
   gamesrun g;
   g.dir.mkdir("doors");
