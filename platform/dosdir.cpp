@@ -53,13 +53,13 @@ std::string dosmakedir(const std::string& dospath) {
   return std::string();
 }
 
-void dosreplacefile(const std::string& dospath, const std::string& bytes) {
+void dosreplacefile(const std::string& dospath, const std::string& bytes, bool privatefile) {
   std::string host;
   if (!resolvepath(dospath, host, true))
     TX_FAULT(kFaultPathNotFound, "cannot write " + dospath + ": path not found");
   if (hostdirectory(host))
     TX_FAULT(kFaultPathAccess, "cannot write " + host + ": it is a directory");
-  mode_t mode = 0644;  // a new file: as the umask allows
+  mode_t mode = privatefile ? 0600 : 0644;  // a new file: as the umask allows
   struct stat old {};
   const bool replacing = ::stat(host.c_str(), &old) == 0;
   if (replacing) {

@@ -41,6 +41,9 @@ TEST(DosDir, ReplaceKeepsTheModeAndLeavesNoWorkFile) {
   dosreplacefile("fresh.prm", "x");
   ASSERT_EQ(::stat((s / "fresh.prm").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u & ~umaskvalue());
+  dosreplacefile("secret.gam", "x", true);
+  ASSERT_EQ(::stat((s / "secret.gam").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u & ~umaskvalue());
   EXPECT_FALSE(::stat((s / "node.prm.$$$").c_str(), &st) == 0);
 }
 

@@ -107,8 +107,8 @@ struct gamewindow {
   }
 
   template <std::size_t N>
-  int textentry(int f, textfield<N>& field, const char* prompt) {
-    showhelp(prompt, kHelpKeys);
+  int textentry(int f, textfield<N>& field, const char* prompt, int flags = kHelpKeys) {
+    showhelp(prompt, flags);
     std::string text = fieldedittext(field);
     const int key = edit(f, text, false);
     setfield(field, text);
@@ -192,7 +192,7 @@ struct gamewindow {
       case factive:
         return yesnoentry(f, g.active, "Select Y if game is active and can be selected", true);
       case foption:
-        return textentry(f, g.option, "Enter up to 3 letters for selecting this door");
+        return textentry(f, g.option, "Enter up to 3 letters for selecting this door", 0);
       case fdoortype:
         return doortypeentry();
       case ffossil:
@@ -222,12 +222,13 @@ struct gamewindow {
     windowopen(kGameWindow, rectof(4, 8, 17, 72), kWindowAttr);
     printat(" " + fieldtrim(g.name) + " ", 4, 10, kWindowAttr);
     for (const label& l : kLabels) printat(l.text, l.row, l.col, kLabelAttr);
+    // Never-assigned bytes show as blanks, as they are edited.
     const auto value = [](int f, const std::string& text) {
       printat(text, place(f).row, place(f).col, kValueAttr);
     };
-    value(fname, fieldtext(g.name));
+    value(fname, fieldedittext(g.name));
     value(factive, yesno(g.active));
-    value(foption, fieldtext(g.option));
+    value(foption, fieldedittext(g.option));
     value(fdoortype, doortypeitem(g.doortype));
     value(ffossil, yesno(g.fossil));
     value(fmaxtime, numbertextof(g.maxtime, 3));
@@ -235,11 +236,11 @@ struct gamewindow {
       value(fprivil, privilegenames()[static_cast<std::size_t>(privilegeitem(bbstype, g.privil))]);
     else
       value(fprivil, numbertextof(g.privil, 6));
-    value(fpassword, fieldtext(g.password));
-    value(fpath, fieldtext(g.path));
-    value(fcomment, fieldtext(g.comment));
-    value(floading, fieldtext(g.loading));
-    value(foffline, fieldtext(g.offline));
+    value(fpassword, fieldedittext(g.password));
+    value(fpath, fieldedittext(g.path));
+    value(fcomment, fieldedittext(g.comment));
+    value(floading, fieldedittext(g.loading));
+    value(foffline, fieldedittext(g.offline));
   }
 };
 

@@ -128,6 +128,7 @@ TEST(TavercfgNode, ANodeMadeByKeysRunsCallersToItsDoors) {
   const e2e::image bank = door("Bank", "B", 2, 60, 16, "bank\\");
   EXPECT_EQ(e2e::readfile(dir.file("node.gam")),
             e2e::gamesfile({arena, bank, cfggames::wayback()}));
+  EXPECT_EQ(e2e::filemode(dir.file("node.gam")) & 077, 0);  // it holds the door passwords
   EXPECT_TRUE(e2e::exists(dir.file("MENUS/tavernix.OEC")));
 
   // The BBS leaves its caller; the door menu runs on the node.
