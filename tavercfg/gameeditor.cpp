@@ -1,6 +1,8 @@
 #include "tavercfg/gameeditor.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "common/fields.h"
 #include "common/helpers.h"
@@ -39,8 +41,7 @@ std::vector<std::string> namelist(const std::vector<gamrecord>& games, int& widt
   return items;
 }
 
-}  // namespace
-
+// The record a new games file starts with; privilege and password from buf.
 gamrecord returntobbs(const gamrecord& buf) {
   gamrecord g = buf;
   newgamedefaults(g);
@@ -53,6 +54,9 @@ gamrecord returntobbs(const gamrecord& buf) {
   return g;
 }
 
+// The games with "New Game" inserted before game q (1-based; q beyond the
+// last appends), taking its door type, privilege and password from the
+// game that stood at q, or from buf when there is none.
 std::vector<gamrecord> insertgame(std::vector<gamrecord> games, std::size_t q,
                                   const gamrecord& buf) {
   if (q < 1) q = 1;
@@ -72,6 +76,8 @@ std::vector<gamrecord> insertgame(std::vector<gamrecord> games, std::size_t q,
   return games;
 }
 
+// The games with game q replaced by edited and every game whose name is
+// blank left out.
 std::vector<gamrecord> savegame(std::vector<gamrecord> games, std::size_t q,
                                 const gamrecord& edited) {
   if (q >= 1 && q <= games.size()) games[q - 1] = edited;
@@ -80,6 +86,8 @@ std::vector<gamrecord> savegame(std::vector<gamrecord> games, std::size_t q,
               games.end());
   return games;
 }
+
+}  // namespace
 
 void editgames(const std::string& name) {
   gamrecord buf;  // the record last read or edited
