@@ -15,17 +15,6 @@
 
 namespace {
 
-constexpr int16_t kYes = -1;
-constexpr int16_t kMaxTime = 60;
-
-// What every new game says until the sysop changes it.
-void newgamedefaults(gamrecord& g) {
-  g.active = kYes;
-  g.fossil = 0;
-  g.maxtime = kMaxTime;
-  setfield(g.offline, "This Selection is Off-Line");
-}
-
 // The names as the list shows them: trimmed; a blank name, or one that the
 // menu would draw as a separator line, still gets a line of its own.
 std::vector<std::string> namelist(const std::vector<gamrecord>& games, int& width) {
@@ -41,16 +30,18 @@ std::vector<std::string> namelist(const std::vector<gamrecord>& games, int& widt
   return items;
 }
 
-// The record a new games file starts with; privilege and password from buf.
+// The record a new games file starts with: the way back to the BBS, with
+// privilege and password from buf.
 gamrecord returntobbs(const gamrecord& buf) {
-  gamrecord g = buf;
-  newgamedefaults(g);
+  gamrecord g = newgame();
   setfield(g.name, "Return to BBS");
   setfield(g.option, "BYE");
   g.doortype = 0;
   setfield(g.path, "\\");
   setfield(g.loading, "Returning you to the BBS!..");
   setfield(g.comment, "Have you sent a postcard to the authors ?");
+  g.privil = buf.privil;
+  g.password = buf.password;
   return g;
 }
 
@@ -62,13 +53,7 @@ std::vector<gamrecord> insertgame(std::vector<gamrecord> games, std::size_t q,
   if (q < 1) q = 1;
   if (q > games.size() + 1) q = games.size() + 1;
   const gamrecord& from = q <= games.size() ? games[q - 1] : buf;
-  gamrecord g;
-  newgamedefaults(g);
-  setfield(g.name, "New Game");
-  setfield(g.option, "!!!");
-  setfield(g.path, "");
-  setfield(g.loading, "Loading.. just a moment..");
-  setfield(g.comment, "Have you sent your postcard ?");
+  gamrecord g = newgame();
   g.doortype = from.doortype;
   g.privil = from.privil;
   g.password = from.password;

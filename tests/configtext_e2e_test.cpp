@@ -54,7 +54,7 @@ TEST(ConfigTextCommand, NodeMadeByKeysComesBackByteForByte) {
     s.type("Keys BBS");
     s.press(cfge2e::keys::enter);  // on to the sysop's name
     s.press(cfge2e::keys::ctrlenter);
-    s.finish(cfge2e::keys::enter);  // saved as tavernix.prm
+    s.finishsave(cfge2e::keys::enter);  // saved as tavernix.prm, no menu files
   }
   const e2e::runresult out = tavercfg(dir, {"--export", "tavernix.prm"});
   ASSERT_TRUE(e2e::endednormally(out)) << out.err;
