@@ -488,7 +488,7 @@ TEST(TavercfgEdit, AMissingDirectoryThatIsNotMadeKeepsTheField) {
   EXPECT_FALSE(pic.shows("Create? [Y/n]"));
   EXPECT_EQ(pic.cursorrow, kM + 1);
   e.s->press(k::esc);
-  e.s->finish(k::esc);
+  e.s->finishsave(k::esc);
   EXPECT_EQ(e2e::listdir(e.dir.path()), std::vector<std::string>{"node.prm"});
 }
 
