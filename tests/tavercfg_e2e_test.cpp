@@ -368,7 +368,7 @@ TEST(TavercfgEdit, ADropFileBbsTypeIsOfferedShownAndSaved) {
   pic = e.s->press(k::enter);                        // help level: on to System Files
   EXPECT_TRUE(pic.shows("Enter path to DOOR32.SYS file"));
   e.s->press(k::esc);
-  e.s->finish(k::enter);
+  e.s->finishsave(k::enter);
   EXPECT_EQ(e2e::readbytes(e.dir.file("node.prm")), e.old.i16(p::bbstype, 5).bytes);
 }
 
