@@ -30,8 +30,6 @@ bool readrecord(const std::string& dospath, std::size_t length, long n, uint8_t*
 
 void writerecord(const std::string& dospath, std::size_t length, long n, const uint8_t* buf,
                  bool privatefile) {
-  const long offset = recordoffset(length, n);
-  platform::dosfile f;
-  f.open(dospath, platform::filemode::update, privatefile);
-  f.writeat(offset, buf, static_cast<long>(length));
+  platform::updatewholefile(dospath, recordoffset(length, n), buf, static_cast<long>(length),
+                            privatefile);
 }

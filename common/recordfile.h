@@ -11,6 +11,7 @@
 bool readrecord(const std::string& dospath, std::size_t length, long n, uint8_t* buf);
 
 // Write record n, creating the file when missing (owner-only when
-// privatefile). Raises a fault when the file cannot be written.
+// privatefile). The file is replaced whole by an updated copy, so a failure
+// leaves it as it was; it raises a fault.
 void writerecord(const std::string& dospath, std::size_t length, long n, const uint8_t* buf,
                  bool privatefile = false);

@@ -152,6 +152,98 @@ std::string describe(const std::string& what, const std::string& path, int err) 
   return what + " " + path + ": " + std::strerror(err);
 }
 
+// The host path a file to be written gets; a fault when it cannot have one.
+std::string pathforwriting(const std::string& dospath) {
+  std::string host, why = "path not found";
+  if (!resolvepath(dospath, host, true, &why))
+    TX_FAULT(dospath.find('\0') != std::string::npos || dospath.empty() ? kFaultBadFileName
+                                                                        : kFaultPathNotFound,
+             "cannot create " + dospath + ": " + why);
+  return host;
+}
+
+[[noreturn]] void writefault(const std::string& host, int err) {
+  TX_FAULT(faultfromerrno(err), describe("cannot write", host, err));
+}
+
+// The current bytes of a file about to be replaced. Only a plain file counts
+// (a link is not followed, a device or pipe not read): anything else, or
+// nothing, is an empty file.
+std::string currentbytes(const std::string& host) {
+  std::string bytes;
+  const int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ELOOP) return bytes;
+    const int err = errno;
+    TX_FAULT(faultfromerrno(err), describe("cannot read", host, err));
+  }
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    char buf[65536];
+    for (;;) {
+      const ssize_t got = ::read(fd, buf, sizeof buf);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        const int err = errno;
+        ::close(fd);
+        TX_FAULT(faultfromerrno(err), describe("cannot read", host, err));
+      }
+      if (got == 0) break;
+      bytes.append(buf, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// A new file beside host, made by us (never an existing entry or a link).
+int createbeside(const std::string& host, std::string& temp, mode_t mode) {
+  static unsigned serial = 0;
+  const auto slash = host.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? std::string() : host.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp =
+        dir + "." + base + "." + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".new";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+void writehostwhole(const std::string& host, std::string_view bytes, bool privatefile) {
+  struct stat old {};
+  const bool haveold = lstat(host.c_str(), &old) == 0;
+  if (haveold && S_ISDIR(old.st_mode))
+    TX_FAULT(kFaultPathAccess, "cannot write " + host + ": it is a directory");
+  std::string temp;
+  const int fd = createbeside(host, temp, privatefile ? 0600 : 0644);
+  if (fd < 0) writefault(host, errno);
+  int err = 0;
+  // Our own new file: a secret one gets exactly the site's mode for such
+  // files (whatever the umask), another replacing a plain file its mode.
+  if (privatefile)
+    (void)fchmod(fd, settings().dropfilemode);
+  else if (haveold && S_ISREG(old.st_mode))
+    (void)fchmod(fd, old.st_mode & 07777);
+  for (std::size_t done = 0; done < bytes.size() && err == 0;) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put > 0)
+      done += static_cast<std::size_t>(put);
+    else if (put == 0)
+      err = ENOSPC;
+    else if (errno != EINTR)
+      err = errno;
+  }
+  if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+  if (err == 0 && ::rename(temp.c_str(), host.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    writefault(host, err);
+  }
+}
+
 }  // namespace
 
 bool resolvepath(const std::string& dospath, std::string& hostpath, bool forcreate,
@@ -249,15 +341,14 @@ dosfile::~dosfile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool dosfile::open(const std::string& dospath, filemode mode, bool privatefile) {
+bool dosfile::open(const std::string& dospath, filemode mode) {
   close();
   const bool reading = mode == filemode::read;
-  std::string host, why = "path not found";
-  if (!resolvepath(dospath, host, !reading, &why)) {
-    if (reading) return false;
-    TX_FAULT(dospath.find('\0') != std::string::npos || dospath.empty() ? kFaultBadFileName
-                                                                        : kFaultPathNotFound,
-             "cannot create " + dospath + ": " + why);
+  std::string host;
+  if (reading) {
+    if (!resolvepath(dospath, host)) return false;
+  } else {
+    host = pathforwriting(dospath);
   }
   int flags = O_CLOEXEC | O_NOCTTY;
   switch (mode) {
@@ -276,10 +367,9 @@ bool dosfile::open(const std::string& dospath, filemode mode, bool privatefile) 
   }
   if (!reading && isdirectory(host))
     TX_FAULT(kFaultPathAccess, "cannot write " + host + ": it is a directory");
-  const mode_t secretmode = settings().dropfilemode;
   int fd;
   do {
-    fd = ::open(host.c_str(), flags, privatefile ? secretmode : 0644);
+    fd = ::open(host.c_str(), flags, 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int err = errno;
@@ -287,15 +377,9 @@ bool dosfile::open(const std::string& dospath, filemode mode, bool privatefile) 
     TX_FAULT(faultfromerrno(err), describe(reading ? "cannot read" : "cannot write", host, err));
   }
   struct stat st {};
-  if (fstat(fd, &st) == 0) {
-    if (reading && S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      return false;
-    }
-    // A file that will hold a secret gets exactly the site's mode for such
-    // files, whatever an older file or the umask had.
-    if (privatefile && !reading && S_ISREG(st.st_mode) && (st.st_mode & 0777) != secretmode)
-      (void)fchmod(fd, secretmode);
+  if (reading && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
   }
   fd_ = fd;
   pos_ = 0;
@@ -373,6 +457,21 @@ bool readwholefile(const std::string& dospath, std::string& bytes) {
   }
   bytes.swap(out);
   return true;
+}
+
+void writewholefile(const std::string& dospath, std::string_view bytes, bool privatefile) {
+  writehostwhole(pathforwriting(dospath), bytes, privatefile);
+}
+
+void updatewholefile(const std::string& dospath, long offset, const void* data, long n,
+                     bool privatefile) {
+  if (offset < 0 || n < 0) TX_FAULT(kFaultBadRecordNumber, "write before the start of " + dospath);
+  const std::string host = pathforwriting(dospath);
+  std::string bytes = currentbytes(host);
+  const auto at = static_cast<std::size_t>(offset), count = static_cast<std::size_t>(n);
+  if (bytes.size() < at + count) bytes.resize(at + count, '\0');
+  bytes.replace(at, count, static_cast<const char*>(data), count);
+  writehostwhole(host, bytes, privatefile);
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -59,8 +60,7 @@ class dosfile {
   // mode read: false when the file does not exist (a directory is no file);
   // any other failure to open it is a fault.
   // Other modes: a fault when the file cannot be opened or created.
-  // privatefile: create readable and writable by the owner only.
-  bool open(const std::string& dospath, filemode mode, bool privatefile = false);
+  bool open(const std::string& dospath, filemode mode);
   bool isopen() const { return fd_ >= 0; }
   void close();
 
@@ -82,5 +82,19 @@ class dosfile {
 
 // Read a whole file (false when missing).
 bool readwholefile(const std::string& dospath, std::string& bytes);
+
+// Write a file whole or not at all: the bytes go to a new file in the same
+// directory, which takes the name only once it is complete and closed. On any
+// failure the old file (or none) stays and a fault is raised. An entry of that
+// name that is a symbolic link is replaced, never followed; a directory on the
+// way may be a link. privatefile: the site's mode for secret files ([dropfiles]
+// mode, owner-only by default); otherwise a file replaced keeps its mode.
+void writewholefile(const std::string& dospath, std::string_view bytes, bool privatefile = false);
+
+// The same for a random-access file: a copy of the current file (none when
+// missing or not a plain file) with n bytes at offset (zero bytes fill a gap)
+// replaces it whole.
+void updatewholefile(const std::string& dospath, long offset, const void* data, long n,
+                     bool privatefile = false);
 
 }  // namespace platform

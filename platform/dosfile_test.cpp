@@ -241,29 +241,65 @@ TEST_F(dosfiletest, updatewritesrecordsinplaceandappendadds) {
   EXPECT_TRUE(back == big);
 }
 
-TEST_F(dosfiletest, privatefilesareowneronly) {
+int modeof(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+
+TEST_F(dosfiletest, wholefilesreplacetheoldoneandkeeptheirmode) {
   const mode_t old = umask(022);
-  {
-    dosfile f;
-    ASSERT_TRUE(f.open("DOOR.SYS", filemode::create, true));
-    f.write("secret");
-    dosfile g;
-    ASSERT_TRUE(g.open("plain.txt", filemode::create));
-  }
-  chmod(s.file("OLD.SYS", "x").c_str(), 0644);
-  {
-    dosfile f;  // an existing readable file loses its group and other bits
-    ASSERT_TRUE(f.open("old.sys", filemode::create, true));
-  }
+  writewholefile("DOOR.SYS", "secret", true);
+  writewholefile("plain.txt", "plain");
+  chmod(s.file("OLD.SYS", "a much longer old text").c_str(), 0644);
+  writewholefile("old.sys", "new", true);  // replaced by our own owner-only file
+  chmod(s.file("KEEP.TXT", "old").c_str(), 0664);
+  writewholefile("keep.txt", "new");
   umask(old);
-  auto mode = [&](const std::string& rel) {
+  EXPECT_EQ(modeof(s / "DOOR.SYS"), 0600);
+  EXPECT_EQ(modeof(s / "plain.txt"), 0644);
+  EXPECT_EQ(modeof(s / "OLD.SYS"), 0600);
+  EXPECT_EQ(modeof(s / "KEEP.TXT"), 0664);
+  EXPECT_EQ(testscratch::read(s / "OLD.SYS"), "new");
+
+  s.file("REC.DAT", "AAAAAAAAAA");
+  updatewholefile("rec.dat", 2, "xy", 2);
+  updatewholefile("rec.dat", 15, "B", 1);  // past the end: the gap is zero bytes
+  updatewholefile("new.dat", 0, "N", 1);
+  EXPECT_EQ(testscratch::read(s / "REC.DAT"), std::string("AAxyAAAAAA\0\0\0\0\0B", 16));
+  EXPECT_EQ(testscratch::read(s / "new.dat"), "N");
+
+  // Nothing but the files themselves is left behind.
+  std::vector<std::string> names;
+  for (const findentry& e : dosfind("*.*", kAttrHidden)) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"DOOR.SYS", "KEEP.TXT", "OLD.SYS", "REC.DAT",
+                                             "new.dat", "plain.txt"}));
+}
+
+// A link where a file is written is replaced, its target never touched; a
+// linked directory is just the way there.
+TEST_F(dosfiletest, linksarereplacednotfollowed) {
+  s.mkdir("real");
+  const std::string target = s.file("real/victim", "victim's text");
+  chmod(target.c_str(), 0644);
+  ASSERT_EQ(symlink(target.c_str(), (s / "DOOR.SYS").c_str()), 0);
+  ASSERT_EQ(symlink(target.c_str(), (s / "USERS").c_str()), 0);
+  ASSERT_EQ(symlink((s / "nowhere").c_str(), (s / "DANGLING").c_str()), 0);
+  ASSERT_EQ(symlink((s / "real").c_str(), (s / "drop").c_str()), 0);
+  writewholefile("DOOR.SYS", "door", true);
+  updatewholefile("USERS", 1, "u", 1, true);  // the link's target is not the old file
+  writewholefile("dangling", "d");
+  writewholefile("drop\\DOOR.SYS", "in the linked directory", true);
+  EXPECT_EQ(testscratch::read(target), "victim's text");
+  EXPECT_EQ(modeof(target), 0644);
+  EXPECT_FALSE(std::ifstream(s / "nowhere").good());
+  for (const char* name : {"DOOR.SYS", "USERS", "DANGLING"}) {
     struct stat st {};
-    stat((s / rel).c_str(), &st);
-    return st.st_mode & 0777;
-  };
-  EXPECT_EQ(mode("DOOR.SYS"), 0600u);
-  EXPECT_EQ(mode("plain.txt"), 0644u);
-  EXPECT_EQ(mode("OLD.SYS"), 0600u);
+    ASSERT_EQ(lstat((s / name).c_str(), &st), 0) << name;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+  }
+  EXPECT_EQ(testscratch::read(s / "DOOR.SYS"), "door");
+  EXPECT_EQ(testscratch::read(s / "USERS"), std::string("\0u", 2));
+  EXPECT_EQ(testscratch::read(s / "real/DOOR.SYS"), "in the linked directory");
 }
 
 TEST_F(dosfiletest, readingmissingthingsisnotfound) {
@@ -300,6 +336,8 @@ TEST_F(dosfiletest, creationfailuresarefaults) {
   EXPECT_EQ(faultcode(create("C:\\nodir\\new.txt")), kFaultPathNotFound);
   EXPECT_EQ(faultcode(create("E:\\new.txt")), kFaultPathNotFound);
   EXPECT_EQ(faultcode(create("C:\\OPUS")), kFaultPathAccess);
+  EXPECT_EQ(faultcode([] { writewholefile("C:\\OPUS", "x"); }), kFaultPathAccess);
+  EXPECT_EQ(faultcode([] { updatewholefile("C:\\nodir\\x", 0, "x", 1); }), kFaultPathNotFound);
   EXPECT_EQ(faultcode([] {
               dosfile f;
               f.open("x", filemode::append);
@@ -347,6 +385,10 @@ TEST_F(dosfiletest, readonlydirectoryandfilegivepermissionfaults) {
               f.open(dir + "/locked.dat", filemode::update);
             }),
             kFaultPermission);
+  // A file in a directory we may not write cannot be replaced: it stays.
+  EXPECT_EQ(faultcodeunprivileged([&] { writewholefile(dir + "/LOCKED.DAT", "new"); }),
+            kFaultPermission);
+  EXPECT_EQ(testscratch::read(dir + "/LOCKED.DAT"), "x");
   EXPECT_EQ(faultcodeunprivileged([&] {
               std::string bytes;
               readwholefile(s / "noread.dat", bytes);

@@ -37,12 +37,7 @@ void writetextlines(const std::string& path, const std::vector<std::string>& lin
     text += line;
     text += "\r\n";
   }
-  platform::dosfile f;
-  f.open(path, platform::filemode::create, true);
-  f.write(text);
-  // Closed here, not by the destructor: a failing close is a fault too, and
-  // must come before any "Written" report.
-  f.close();
+  platform::writewholefile(path, text, true);
 }
 
 void reportmessage(const std::string& message) {

@@ -31,8 +31,9 @@ int32_t secondsofday();
 // for lower-case names. An existing file in another case is still reused.
 std::string dropname(const std::string& name);
 
-// Create or truncate the file (owner-only: drop files carry the caller's
-// password), write each line + CR LF, close.
+// Write the file whole, each line + CR LF, with the site's mode for secret
+// files (drop files carry the caller's password); a failure leaves the old
+// file or none.
 void writetextlines(const std::string& path, const std::vector<std::string>& lines);
 
 // The message on the local screen (with CR LF) and in the log.

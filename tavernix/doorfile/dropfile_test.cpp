@@ -116,22 +116,22 @@ TEST_F(DropCommonTest, MissingDirectoryRaisesAFault) {
   for (const std::string& line : loglines()) EXPECT_FALSE(isreport(line)) << line;
 }
 
-// A full disk: the drop file is a link to /dev/full, so creating it works and
-// every write fails. The error handler's business again, with no report.
-TEST_F(DropCommonTest, FullDiskRaisesAFault) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// A drop file that cannot be written (its name is taken by a directory) is
+// the error handler's business, with no report.
+TEST_F(DropCommonTest, FailedWriteRaisesAFault) {
   for (const writerrow& w : kWriters) {
     SCOPED_TRACE(w.kind);
     const fs::path target = scratch / "doors" / w.file;
     fs::remove(target);
-    fs::create_symlink("/dev/full", target);
+    fs::create_directories(target / "inside");
     try {
       doorkindfor(w.kind)->writer(dp);
       ADD_FAILURE() << "no fault";
     } catch (const platform::fault& f) {
       EXPECT_NE(f.code, 0);
     }
-    fs::remove(target);
+    EXPECT_TRUE(fs::is_directory(target / "inside"));
+    fs::remove_all(target);
   }
   for (const std::string& line : loglines()) EXPECT_FALSE(isreport(line)) << line;
 }
