@@ -114,10 +114,46 @@ void pumpin(fossilport& p) {
   }
 }
 
+// A BBS ends a node with SIGHUP or SIGTERM: on every backend that is the
+// caller gone, seen at the next service (the signal also cuts a wait short).
+volatile std::sig_atomic_t hangupsignal = 0;
+bool catchinghangups = false;
+struct sigaction hupbefore {};
+struct sigaction termbefore {};
+
+void onhangupsignal(int) { hangupsignal = 1; }
+
+void catchhangups() {
+  if (catchinghangups) return;
+  catchinghangups = true;
+  hangupsignal = 0;
+  struct sigaction sa {};
+  sa.sa_handler = onhangupsignal;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGHUP, &sa, &hupbefore);
+  ::sigaction(SIGTERM, &sa, &termbefore);
+}
+
+// Once the last port is closed the signals are what they were.
+void releasehangups() {
+  if (!catchinghangups || !ports().empty()) return;
+  ::sigaction(SIGHUP, &hupbefore, nullptr);
+  ::sigaction(SIGTERM, &termbefore, nullptr);
+  catchinghangups = false;
+}
+
+// An output side of its own (standard output) can close while we only wait
+// for input: the reader of a pipe gone, a terminal hung up.
+bool outputclosed(const fossilport& p) {
+  if (p.outfd == p.infd || p.outfd < 0) return false;
+  pollfd f{p.outfd, 0, 0};
+  return ::poll(&f, 1, 0) > 0 && (f.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+}
+
 void service(fossilport& p) {
   pumpin(p);
   pumpout(p);
-  if (!p.lost && !p.backend->carrier(p)) markgone(p);
+  if (!p.lost && (hangupsignal != 0 || !p.backend->carrier(p) || outputclosed(p))) markgone(p);
 }
 
 std::string& failure() {
@@ -157,6 +193,7 @@ void closeport(int port) {
   }
   fossilforget(&p);
   ports().erase(it);
+  releasehangups();
 }
 
 }  // namespace
@@ -166,6 +203,8 @@ double fossilmonotonic() {
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
+
+bool fossilhangupsignalled() { return hangupsignal != 0; }
 
 bool fossilnonblock(int fd, int& saved) {
   const int flags = ::fcntl(fd, F_GETFL);
@@ -228,6 +267,7 @@ uint16_t fossilinit(int port, uint8_t& revision) {
   p->utf8 = s.utf8;
   p->lastprogress = fossilmonotonic();
   fossilremember(p.get());
+  catchhangups();  // before opening: a listen backend waits for its caller
   if (!b->open(*p, s)) {
     if (failure().empty()) failure() = "cannot open the line";
     failure() = "[ports] " + s.line + ": " + failure();
@@ -237,6 +277,7 @@ uint16_t fossilinit(int port, uint8_t& revision) {
       if (p->outfd >= 0 && p->outfd != p->infd) ::close(p->outfd);
     }
     fossilforget(p.get());
+    releasehangups();
     return 0;
   }
   ports()[port] = std::move(p);
@@ -351,7 +392,8 @@ fossilwatch fossilwatchfds() {
   for (auto& [index, p] : ports()) {
     (void)index;
     if (p->lost) continue;
-    if (p->incount > 0) w.inputready = true;
+    // A hang-up signal that came before the wait must not wait its time out.
+    if (p->incount > 0 || hangupsignal != 0) w.inputready = true;
     if (p->incount < kFossilInSize) w.infd = p->infd;
     w.outfd = p->outfd;
     w.outputpending = !p->out.empty();

@@ -70,13 +70,13 @@ void fossilgetcursor(uint8_t& row, uint8_t& col);
 // 19h write block, no wait: returns the number of bytes accepted.
 uint16_t fossilwriteblock(int port, const uint8_t* data, uint16_t count);
 
-// Descriptors the wait loop watches for this port: input (-1 none), and
-// whether output is pending (then the output descriptor is watched too).
+// Descriptors the wait loop watches for this port: input (-1 none), output
+// (for room when output is pending, else for its hang-up or error).
 struct fossilwatch {
   int infd = -1;
   int outfd = -1;
   bool outputpending = false;
-  bool inputready = false;  // received bytes already wait in the driver: do not block
+  bool inputready = false;  // received bytes (or a hang-up) wait in the driver: do not block
 };
 fossilwatch fossilwatchfds();
 // Move bytes between the driver's buffers and the line (after a wait).

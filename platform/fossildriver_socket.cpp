@@ -144,7 +144,7 @@ bool listenopen(fossilport& p, const portsetting& s) {
     pollfd f[2] = {{lfd, POLLIN, 0}, {keyfd(), POLLIN, 0}};
     const int n = ::poll(f, f[1].fd >= 0 ? 2 : 1, 200);
     if (n < 0 && errno != EINTR) break;
-    if (keypoll() == "\x1b") {
+    if (keypoll() == "\x1b" || fossilhangupsignalled()) {  // the sysop or the BBS
       gaveup = true;
       break;
     }
@@ -156,7 +156,7 @@ bool listenopen(fossilport& p, const portsetting& s) {
   }
   const int err = errno;
   ::close(lfd);
-  if (fd < 0 && gaveup) return fossilrefuse("the sysop gave up waiting for a caller");
+  if (fd < 0 && gaveup) return fossilrefuse("waiting for a caller was given up");
   if (fd < 0) return fossilrefuseerrno("no caller accepted on " + s.target, err);
   takesocket(p, fd, s);
   p.ownfds = true;

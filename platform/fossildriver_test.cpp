@@ -17,6 +17,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -370,22 +371,108 @@ TEST(FossilStdio, PipesCarryTheCallerAndEndOfFileIsCarrierLoss) {
   ::close(out[0]);
 }
 
-TEST(FossilStdio, HangUpSignalIsCarrierLossNotDeath) {
+int openpty(std::string& slavename) {
+  const int m = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (m < 0 || ::grantpt(m) != 0 || ::unlockpt(m) != 0) return -1;
+  slavename = ::ptsname(m);
+  return m;
+}
+
+// Wait as the program does until carrier goes; false when it stays up for
+// limitms.
+bool carrierlostwithin(int limitms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitms);
+  while (platform::fossilstatus(kPort) & kCarrier) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    platform::waitevents(100);
+  }
+  return true;
+}
+
+// A child that opens the port of the settings line (standard input and
+// output are in and out, the parent's end of out closed) and tells on ready
+// when it waits for the caller; the parent then does what ends the call.
+// Returns the child's result.
+int endcallinchild(const std::string& line, int in, int out, int outreader,
+                   const std::function<void(pid_t)>& end, const std::function<int()>& body) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::close(outreader);
+    platform::setsettingsfortest(platform::parsesettings("[ports]\n0 = " + line + "\n", "t"));
+    ::close(ready[0]);
+    if (::write(ready[1], "r", 1) != 1) ::_exit(90);
+    ::_exit(body());
+  }
+  ::close(ready[1]);
+  char c = 0;
+  const bool told = ::read(ready[0], &c, 1) == 1;
+  ::close(ready[0]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (told) end(pid);
+  return waitchild(pid);
+}
+
+// Open the port, lose carrier within a second, and after the end leave the
+// hang-up signals as they were.
+int losecarrierwithin() {
+  if (!opened()) return 1;
+  if (!carrierlostwithin(1000)) return 2;
+  platform::fossildeinit(kPort);
+  for (int sig : {SIGHUP, SIGTERM}) {
+    struct sigaction now {};
+    ::sigaction(sig, nullptr, &now);
+    if (now.sa_handler != SIG_DFL) return 3;
+  }
+  return 0;
+}
+
+// SIGHUP or SIGTERM from the BBS while the caller is waited for: on every
+// backend a carrier loss at once, not a death.
+TEST(FossilHangUp, SignalsAreCarrierLossOnEveryBackend) {
   int in[2], out[2];
   ASSERT_EQ(::pipe(in), 0);
   ASSERT_EQ(::pipe(out), 0);
-  const int rc = inchild(in[0], out[1], [] {
-    platform::setsettingsfortest(platform::parsesettings("[ports]\n0 = stdio\n", "t"));
-    if (!opened()) return 1;
-    if (!(platform::fossilstatus(kPort) & kCarrier)) return 2;
-    ::raise(SIGHUP);
-    platform::waitevents(10);
-    if (platform::fossilstatus(kPort) & kCarrier) return 3;
-    platform::fossildeinit(kPort);
-    return 0;
-  });
-  EXPECT_EQ(rc, 0);  // not killed by SIGHUP
-  for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+  pair s;
+  std::string ptyname;
+  const int master = openpty(ptyname);
+  ASSERT_GE(master, 0);
+  const std::string lines[] = {"stdio", "socket " + std::to_string(s.theirs) + " raw",
+                               "serial " + ptyname + " nocarrier"};
+  for (const std::string& line : lines) {
+    for (int sig : {SIGHUP, SIGTERM}) {
+      SCOPED_TRACE(line + " signal " + std::to_string(sig));
+      EXPECT_EQ(endcallinchild(
+                    line, in[0], out[1], out[0], [sig](pid_t pid) { ::kill(pid, sig); },
+                    losecarrierwithin),
+                0);
+    }
+  }
+  // Waiting for a caller to connect, the signal gives up as Esc does.
+  const std::string listen = "listen " + std::to_string(freeport());
+  EXPECT_EQ(endcallinchild(
+                listen, in[0], out[1], out[0], [](pid_t pid) { ::kill(pid, SIGTERM); },
+                [] {
+                  const auto t0 = std::chrono::steady_clock::now();
+                  if (opened()) return 1;
+                  return std::chrono::steady_clock::now() - t0 < std::chrono::seconds(1) ? 0 : 2;
+                }),
+            0);
+  for (int fd : {in[0], in[1], out[0], out[1], master}) ::close(fd);
+}
+
+// The caller's side of standard output closes while only input is awaited.
+TEST(FossilStdio, ClosedOutputIsCarrierLossWhileWaiting) {
+  int in[2], out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  EXPECT_EQ(endcallinchild(
+                "stdio", in[0], out[1], out[0], [&](pid_t) { ::close(out[0]); }, losecarrierwithin),
+            0);
+  for (int fd : {in[0], in[1], out[1]}) ::close(fd);
 }
 
 TEST(FossilStdio, BrokenOutputPipeIsCarrierLossNotDeath) {
@@ -403,13 +490,6 @@ TEST(FossilStdio, BrokenOutputPipeIsCarrierLossNotDeath) {
   ::close(in[0]);
   ::close(in[1]);
   ::close(out[1]);
-}
-
-int openpty(std::string& slavename) {
-  const int m = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (m < 0 || ::grantpt(m) != 0 || ::unlockpt(m) != 0) return -1;
-  slavename = ::ptsname(m);
-  return m;
 }
 
 TEST(FossilStdio, TerminalIsRawForTheSessionAndRestoredAfter) {

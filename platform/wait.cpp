@@ -42,11 +42,14 @@ void waitevents(int timeoutms) {
   const bool withkeys = kfd >= 0 && !samefile(kfd, dead);
   if (withkeys) fds[n++] = {kfd, POLLIN, 0};
   if (w.infd >= 0) fds[n++] = {w.infd, POLLIN, 0};
-  if (w.outputpending && w.outfd >= 0) {
+  // The output side is watched even with nothing to send: its hang-up or
+  // error ends the wait.
+  if (w.outfd >= 0) {
+    const short events = w.outputpending ? POLLOUT : 0;
     if (w.outfd == w.infd)
-      fds[n - 1].events |= POLLOUT;  // the entry just added
+      fds[n - 1].events |= events;  // the entry just added
     else
-      fds[n++] = {w.outfd, POLLOUT, 0};
+      fds[n++] = {w.outfd, events, 0};
   }
   // An interrupted wait just ends early: every caller loops.
   ::poll(fds, n, timeoutms < 0 ? 0 : timeoutms);
