@@ -2,6 +2,7 @@
 // prompt over a socket pair or on standard input/output, typing, idling and
 // hanging up, and the sysop's F8 and F9 on a pseudo-terminal.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -102,6 +103,99 @@ TEST(CallerChannel, EndOfStandardInputIsFatalTwo) {
   const e2e::runresult r = e2e::run("tavernix", o);
   EXPECT_TRUE(e2e::endednormally(r)) << r.err;
   expectfatal(n, 2, "Carrier lost");
+}
+
+// A hang-up of any kind ends the call as a lost carrier: the one exit file
+// says so.
+void expectcarrierlost(const node& n) {
+  ASSERT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.$$2"});
+  const e2e::image rec = n.exitrecord("txexit1.$$2");
+  EXPECT_EQ(rec.geti16(x::fatalcode), 2);
+  EXPECT_EQ(rec.gettext(x::fatalmsg, 60), field(60, "Carrier lost"));
+}
+
+using clocktime = std::chrono::steady_clock;
+
+// Send the program a signal: it runs under faketime, whose wrapper is the
+// child's own process and waits for it.
+void signalprogram(pid_t started, int sig) {
+  pid_t target = started;
+  for (int i = 0; i < 100; ++i) {
+    std::ifstream children("/proc/" + std::to_string(started) + "/task/" + std::to_string(started) +
+                           "/children");
+    if (children >> target) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(target, sig);
+}
+
+// Standard input stays open; the reader of standard output goes away.
+TEST(CallerChannel, ClosedStandardOutputAtThePromptIsFatalTwoAtOnce) {
+  node n;
+  e2e::runoptions o = n.options("stdio");
+  int in[2], out[2];
+  // Our ends are not inherited: the program's are the only ones.
+  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  o.stdinfd = in[0];
+  o.stdoutfd = out[1];
+  e2e::child c("tavernix", o);
+  ::close(in[0]);
+  ::close(out[1]);
+  std::string seen;
+  char buf[4096];
+  while (seen.find("Choose:") == std::string::npos) {
+    const ssize_t k = ::read(out[0], buf, sizeof buf);
+    if (k <= 0) break;
+    seen.append(buf, static_cast<std::size_t>(k));
+  }
+  ::close(out[0]);
+  const auto closed = clocktime::now();
+  const e2e::runresult r = c.wait();
+  EXPECT_LT(clocktime::now() - closed, std::chrono::seconds(1));
+  ::close(in[1]);
+  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  expectcarrierlost(n);
+}
+
+// The BBS ends the node with SIGTERM or SIGHUP while the caller sits at the
+// prompt: a lost carrier at once, and the socket closed behind it.
+TEST(CallerChannel, TerminateAndHangUpSignalsOnASocketAreFatalTwo) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    node n;
+    n.start();
+    n.until("Choose:");
+    signalprogram(n.program->pid(), sig);
+    const auto sent = clocktime::now();
+    n.finish();
+    EXPECT_LT(clocktime::now() - sent, std::chrono::seconds(1));
+    EXPECT_EQ(n.caller.receive(100, 2000), "");  // the other end is closed
+    expectcarrierlost(n);
+  }
+}
+
+// On standard input and output that are a terminal, it is left as it was.
+TEST(CallerChannel, TerminateSignalOnAStdioTerminalRestoresIt) {
+  node n;
+  e2e::terminal t;
+  termios before{};
+  ASSERT_EQ(::tcgetattr(t.slave(), &before), 0);
+  e2e::runoptions o = n.options("stdio");
+  o.stdinfd = o.stdoutfd = t.slave();
+  e2e::child c("tavernix", o);
+  for (int i = 0; i < 100 && t.shown().find("Choose:") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_NE(t.shown().find("Choose:"), std::string::npos) << t.shown();
+  signalprogram(c.pid(), SIGTERM);
+  const e2e::runresult r = c.wait();
+  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  termios after{};
+  ASSERT_EQ(::tcgetattr(t.slave(), &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  expectcarrierlost(n);
 }
 
 TEST(CallerChannel, CallerOnStandardIoTypesASelection) {
