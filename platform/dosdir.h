@@ -12,11 +12,8 @@ bool dosdirexists(const std::string& dospath);
 // the reason.
 std::string dosmakedir(const std::string& dospath);
 
-// Replace the file's whole content: the bytes go to a new file beside it,
-// which then takes the old one's place, so on any failure the old file stays
-// as it was. A new file gets mode 0644 (less the umask), or 0600 when privatefile (it holds
-// passwords), a replaced one keeps its mode. Raises a fault naming the reason when the file
-// cannot be written.
+// Replace the file's whole content: writewholefile (dosfile.h). A read-only
+// file is refused; a fault names the reason.
 void dosreplacefile(const std::string& dospath, const std::string& bytes, bool privatefile = false);
 
 }  // namespace platform

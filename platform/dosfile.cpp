@@ -158,7 +158,7 @@ std::string pathforwriting(const std::string& dospath) {
   if (!resolvepath(dospath, host, true, &why))
     TX_FAULT(dospath.find('\0') != std::string::npos || dospath.empty() ? kFaultBadFileName
                                                                         : kFaultPathNotFound,
-             "cannot create " + dospath + ": " + why);
+             "cannot write " + dospath + ": " + why);
   return host;
 }
 
@@ -217,6 +217,12 @@ void writehostwhole(const std::string& host, std::string_view bytes, bool privat
   const bool haveold = lstat(host.c_str(), &old) == 0;
   if (haveold && S_ISDIR(old.st_mode))
     TX_FAULT(kFaultPathAccess, "cannot write " + host + ": it is a directory");
+  // Renaming over a read-only file would succeed where writing it fails (and
+  // root may write anything: no write bit at all still means read-only).
+  if (haveold && S_ISREG(old.st_mode)) {
+    if (::access(host.c_str(), W_OK) != 0) writefault(host, errno);
+    if ((old.st_mode & 0222) == 0) writefault(host, EACCES);
+  }
   std::string temp;
   const int fd = createbeside(host, temp, privatefile ? 0600 : 0644);
   if (fd < 0) writefault(host, errno);
