@@ -105,6 +105,41 @@ TEST(CallerChannel, EndOfStandardInputIsFatalTwo) {
   expectfatal(n, 2, "Carrier lost");
 }
 
+// The program with the caller on pipes as standard input and output (our
+// ends are not inherited: the program's are the only ones), read up to the
+// prompt.
+struct pipecaller {
+  int in = -1, out = -1;  // ours: to the program's input, from its output
+  std::string seen;
+  std::unique_ptr<e2e::child> program;
+
+  explicit pipecaller(node& n) {
+    e2e::runoptions o = n.options("stdio");
+    int tochild[2], fromchild[2];
+    if (::pipe2(tochild, O_CLOEXEC) != 0 || ::pipe2(fromchild, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "no pipes";
+      return;
+    }
+    o.stdinfd = tochild[0];
+    o.stdoutfd = fromchild[1];
+    program = std::make_unique<e2e::child>("tavernix", o);
+    ::close(tochild[0]);
+    ::close(fromchild[1]);
+    in = tochild[1];
+    out = fromchild[0];
+    char buf[4096];
+    while (seen.find("Choose:") == std::string::npos) {
+      const ssize_t k = ::read(out, buf, sizeof buf);
+      if (k <= 0) break;
+      seen.append(buf, static_cast<std::size_t>(k));
+    }
+  }
+  ~pipecaller() {
+    for (int fd : {in, out})
+      if (fd >= 0) ::close(fd);
+  }
+};
+
 // A hang-up of any kind ends the call as a lost carrier: the one exit file
 // says so.
 void expectcarrierlost(const node& n) {
@@ -132,28 +167,12 @@ void signalprogram(pid_t started, int sig) {
 // Standard input stays open; the reader of standard output goes away.
 TEST(CallerChannel, ClosedStandardOutputAtThePromptIsFatalTwoAtOnce) {
   node n;
-  e2e::runoptions o = n.options("stdio");
-  int in[2], out[2];
-  // Our ends are not inherited: the program's are the only ones.
-  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
-  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-  o.stdinfd = in[0];
-  o.stdoutfd = out[1];
-  e2e::child c("tavernix", o);
-  ::close(in[0]);
-  ::close(out[1]);
-  std::string seen;
-  char buf[4096];
-  while (seen.find("Choose:") == std::string::npos) {
-    const ssize_t k = ::read(out[0], buf, sizeof buf);
-    if (k <= 0) break;
-    seen.append(buf, static_cast<std::size_t>(k));
-  }
-  ::close(out[0]);
+  pipecaller p(n);
+  ::close(p.out);
+  p.out = -1;
   const auto closed = clocktime::now();
-  const e2e::runresult r = c.wait();
+  const e2e::runresult r = p.program->wait();
   EXPECT_LT(clocktime::now() - closed, std::chrono::seconds(1));
-  ::close(in[1]);
   EXPECT_TRUE(e2e::endednormally(r)) << r.err;
   expectcarrierlost(n);
 }
