@@ -1,4 +1,5 @@
-// Each caller file (Maximus, Opus, RemoteAccess and its DORINFO1.DEF) read
+// Each caller file (Maximus, Opus, RemoteAccess and its DORINFO1.DEF,
+// DOOR32.SYS, DOOR.SYS, DORINFOn.DEF) read
 // from any bytes: the reader fills the caller's part of the session record
 // and never touches the node's other parameters or the door record.
 #include <cstring>
@@ -52,10 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   writefile("lastus01.bbs", bytes);
   writefile("lastus01.dat", bytes);
   writefile("exitinfo.bbs", bytes);
-  // DORINFO1.DEF: the same bytes as text lines.
+  // The text files of the modern BBS kinds: the same bytes as lines.
   writefile("DORINFO1.DEF", bytes);
+  writefile("DOOR32.SYS", bytes);
+  writefile("DOOR.SYS", bytes);
   readwith(readmaxuser);
   readwith(readopususer);
   readwith(readexitinfo);
+  readwith(readdoor32);
+  readwith(readdoorsys);
+  readwith(readdorinfo);
   return 0;
 }
