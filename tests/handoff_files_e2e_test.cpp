@@ -88,10 +88,10 @@ class smalldisk {
   bool mounted_ = false;
 };
 
-// The log's last two lines: the hand-off (or nothing before it) and then the
-// error naming the file that could not be written.
+// The log ends with the error handler's lines, the last naming the file that
+// could not be written and why.
 void expecterrorlogged(const std::string& log, const std::string& file) {
-  const auto err = log.find(" Error. => cannot write ");
+  const auto err = log.find(" cannot write ");
   ASSERT_NE(err, std::string::npos) << log;
   const std::string line = log.substr(err, log.find("\r\n", err) - err);
   EXPECT_NE(line.find(file + ": No space left on device"), std::string::npos) << line;
