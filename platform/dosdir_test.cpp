@@ -58,7 +58,7 @@ TEST(DosDir, AFailedReplaceLeavesTheOldFileWhole) {
       dosreplacefile(name, "new");
       ADD_FAILURE() << name << " was written";
     } catch (const fault& f) {
-      EXPECT_NE(f.what.find("cannot write"), std::string::npos) << f.what;
+      EXPECT_NE(f.what.find("cannot "), std::string::npos) << f.what;
     }
   }
   EXPECT_EQ(testscratch::read(host), "keep me");

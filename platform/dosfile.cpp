@@ -158,7 +158,7 @@ std::string pathforwriting(const std::string& dospath) {
   if (!resolvepath(dospath, host, true, &why))
     TX_FAULT(dospath.find('\0') != std::string::npos || dospath.empty() ? kFaultBadFileName
                                                                         : kFaultPathNotFound,
-             "cannot write " + dospath + ": " + why);
+             "cannot create " + dospath + ": " + why);
   return host;
 }
 

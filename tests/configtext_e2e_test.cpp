@@ -148,7 +148,7 @@ TEST(ConfigTextCommand, UnusableFilesAndArgumentsFail) {
   dir.write("empty.txt", "");
   const e2e::runresult r = tavercfg(dir, {"--import", "empty.txt", "nodir/x.gam"});
   EXPECT_TRUE(r.exited && r.status == 1) << r.status;
-  EXPECT_NE(r.err.find("path not found"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("nodir: No such file or directory"), std::string::npos) << r.err;
 }
 
 }  // namespace
