@@ -34,10 +34,12 @@ void readwith(void (*reader)(dorparmrecord&)) {
     reader(dorparm);
   } catch (const programend&) {  // a fatal error: the file was not good enough
   }
-  // The caller's help level and the BBS's port are the readers' to set.
+  // The caller's help level, the BBS's port and node number are the
+  // readers' to set.
   prmrecord node = dorparm.tavernix;
   node.helplevel = prmrecord{}.helplevel;
   node.comport = 255;
+  node.task = 1;
   node.store(after);
   dorparm.game.store(gameafter);
   fuzzkit::check(std::memcmp(before, after, kPrmLength) == 0, "parameters untouched");
