@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string path(fuzzkit::bytes(data, size));
   std::string host, again;
   // Above the tree other programs come and go: only the tree is checked.
-  const bool intree = path.find("..") == std::string::npos;
+  const bool intree = path.find("..") == std::string::npos && (path.empty() || path[0] != '/');
   const bool found = platform::resolvepath(path, host);
   fuzzkit::check(!found || !intree || there(host), "a path found exists");
   fuzzkit::check(found == platform::resolvepath(path, again) && (!found || again == host),
