@@ -87,10 +87,16 @@ TEST_F(clocktest, formatsafixedclock) {
 
 TEST(clock, systemclockreadslocaltime) {
   zone est("EST5");  // five hours west of UTC, no summer time
-  const std::time_t before = std::time(nullptr);
+  // The clock the program reads: time() may lag it by a tick.
+  const auto realsecs = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts.tv_sec;
+  };
+  const std::time_t before = realsecs();
   const double timer = clocktimer();
   const std::string date = clockdate();
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = realsecs();
   const double lo = std::fmod(static_cast<double>(before - 5 * 3600) + 86400.0 * 2, 86400.0);
   if (after == before && lo < 86398) {  // not straddling a second or midnight
     EXPECT_GE(timer, lo);
