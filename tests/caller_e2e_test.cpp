@@ -279,10 +279,10 @@ TEST(CallerChannel, IdleCallerIsRemindedOnceThenSentBack) {
   node n;
   n.prm.i16(p::reminder, 3).i16(p::timeout, 6);
   n.start(" x10");
-  n.until("Choose:");
-  const std::string rest = n.caller.receive(1500, 10000);
-  EXPECT_EQ(rest, "Wakey Wakey! Wake Up!\a\aInactivity TimeOut\a");
+  std::string got = n.until("Choose:");
   n.finish();
+  got += n.caller.receive();  // all of it is there once the program has ended
+  EXPECT_EQ(got.substr(got.find("Choose:") + 7), "Wakey Wakey! Wake Up!\a\aInactivity TimeOut\a");
   expectfatal(n, 4, "John Smith Inactivity TimeOut");
 }
 
@@ -379,7 +379,7 @@ TEST(SysopKeys, F8SendsTheCallerBack) {
   startonterminal(n, t);
   n.until("Choose:");
   t.drain();
-  for (int i = 0; i < 100 && n.exitfiles().empty(); ++i) {
+  for (int i = 0; i < 400 && n.exitfiles().empty(); ++i) {
     if (i % 20 == 0) t.type("\x1b[19~");  // F8, again if it came before the wait
     t.drain();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -400,7 +400,7 @@ TEST(SysopKeys, F9TogglesTheDisplaySwitchForTheRestOfTheCall) {
   ASSERT_TRUE(t.press("\x1b[20~", "Snoop Off"));
   ASSERT_TRUE(t.press("\x1b[20~", "Snoop On"));
   n.caller.send("b\r");
-  for (int i = 0; i < 100 && n.exitfiles().empty(); ++i) {
+  for (int i = 0; i < 400 && n.exitfiles().empty(); ++i) {
     t.drain();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -457,7 +457,7 @@ TEST(SysopKeys, LocalCallerGetsAnHourAndIsNeverRemindedNorTimedOut) {
   o.stdoutfd = t.slave;
   o.env = {{"TERM", "xterm"}};
   n.program = std::make_unique<e2e::child>("tavernix", o);
-  for (int i = 0; i < 40 && t.shown.find("Choose:") == std::string::npos; ++i) {
+  for (int i = 0; i < 400 && t.shown.find("Choose:") == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     t.drain();
   }
@@ -468,7 +468,7 @@ TEST(SysopKeys, LocalCallerGetsAnHourAndIsNeverRemindedNorTimedOut) {
   }
   EXPECT_EQ(n.exitfiles(), std::vector<std::string>{});
   EXPECT_EQ(t.shown.find("Wakey"), std::string::npos);
-  for (int i = 0; i < 100 && n.exitfiles().empty(); ++i) {
+  for (int i = 0; i < 400 && n.exitfiles().empty(); ++i) {
     if (i % 20 == 0) t.type("\x1b[19~");  // F8
     t.drain();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

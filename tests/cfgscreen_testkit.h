@@ -2,6 +2,8 @@
 // waited for until the program has read it and waits again, and the screen
 // read back from the picture the program leaves in its TX_SCREENDUMP file.
 #pragma once
+#include <termios.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -83,6 +85,7 @@ class session {
                    std::vector<std::pair<std::string, std::string>> env = {})
       : term_(rows, 80) {
     dump_ = picdir_.file("screen");
+    ::tcgetattr(term_.slave(), &startmode_);
     e2e::runoptions o;
     o.cwd = dir.path();
     o.args = std::move(args);
@@ -135,11 +138,14 @@ class session {
   // What the terminal shows after the program ended.
   std::string lastpicture() { return e2e::lastpicture(term_.shown()); }
   e2e::terminal& term() { return term_; }
+  // The terminal's mode before the program started (it changes it at once).
+  const termios& startmode() const { return startmode_; }
 
  private:
   e2e::scratchdir picdir_;  // the picture stays out of the node directory
   std::string dump_;
   e2e::terminal term_;
+  termios startmode_{};
   std::unique_ptr<e2e::child> prog_;
   long typed_ = 0;
 };

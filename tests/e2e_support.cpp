@@ -585,9 +585,11 @@ terminal::terminal(int rows, int cols) : state_(new state) {
       pollfd p{master_, POLLIN, 0};
       const int r = ::poll(&p, 1, 20);
       if (r > 0 && (p.revents & POLLIN)) {
+        // Read under the lock: bytes taken off the terminal are in shown
+        // before anyone can see the terminal empty.
+        std::lock_guard<std::mutex> g(state_->lock);
         const ssize_t n = ::read(master_, buf, sizeof buf);
         if (n > 0) {
-          std::lock_guard<std::mutex> g(state_->lock);
           state_->shown.append(buf, static_cast<std::size_t>(n));
           state_->lastread = std::chrono::steady_clock::now();
           continue;
@@ -633,6 +635,19 @@ std::string terminal::shown() const {
           steady_clock::now() > deadline)
         return state_->shown;
     }
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+}
+
+bool terminal::waitfor(std::string_view what, int limitms) const {
+  using namespace std::chrono;
+  const auto deadline = steady_clock::now() + milliseconds(limitms);
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> g(state_->lock);
+      if (state_->shown.find(what) != std::string::npos) return true;
+    }
+    if (steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(milliseconds(10));
   }
 }

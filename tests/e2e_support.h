@@ -150,7 +150,7 @@ class socketcaller {
   // the other side closes.
   std::string receive(int quietms = 300, int limitms = 5000);
   // Read until the received text contains what (true) or the time is up.
-  bool receiveuntil(std::string_view what, std::string& got, int limitms = 5000);
+  bool receiveuntil(std::string_view what, std::string& got, int limitms = 20000);
   void hangup();      // close our end: the caller drops carrier
   void closechild();  // close the child's end here once the child has it
 
@@ -218,6 +218,8 @@ class terminal {
   int slave() const { return slave_; }
   void type(std::string_view keys);  // as if typed at the keyboard
   std::string shown() const;
+  // Wait until the terminal has shown what (true) or the time is up.
+  bool waitfor(std::string_view what, int limitms = 20000) const;
 
  private:
   struct state;

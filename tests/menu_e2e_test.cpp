@@ -283,8 +283,8 @@ TEST(MenuCall, EachTerminalKindSeesTheMenuAndIsHandedOff) {
     n.until(pass, got);
     EXPECT_EQ(got, pass);
     n.caller.send(c.typed + "\r");
-    got += n.caller.receive();
     n.finish();
+    got += n.caller.receive();  // all of it is there once the program has ended
     // The echo (a blank is echoed, not kept), the loading line, nothing else.
     EXPECT_EQ(got, pass + c.typed + "\r" + loading(c.t, c.load));
 
@@ -444,8 +444,8 @@ TEST(MenuCall, OffLineDoorsShowTheirTextAndWait) {
   }
   // The way back to the BBS asks for neither privilege nor password.
   n.caller.send("G\r");
-  got = n.caller.receive();
   n.finish();
+  got = n.caller.receive();
   EXPECT_EQ(got, "G\r" + loading(ansi, "Loading Goodbye"));
   EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.G"});
   EXPECT_NE(n.log().find("Sel: G [Exit] [29]"), std::string::npos) << n.log();

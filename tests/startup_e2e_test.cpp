@@ -685,7 +685,7 @@ TEST(Startup, LocalCallerWithMinutesBelowZeroGetsAnHour) {
   e2e::child c("tavernix", o);
   // Type the selection at the local keyboard until the door is handed off
   // (keys typed before the prompt waits are dropped with the type-ahead).
-  for (int i = 0; i < 50 && !e2e::exists(n.dir.file("txexit1.A")); ++i) {
+  for (int i = 0; i < 200 && !e2e::exists(n.dir.file("txexit1.A")); ++i) {
     if (i % 10 == 0) t.type("a\r");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -718,11 +718,11 @@ TEST(Startup, CallerOnStandardIoByTheOpusRecordGetsNoLocalScreen) {
   o.ini = "[ports]\n0 = stdio\n";
   o.faketime = "@2024-07-05 14:22:09";
   e2e::child c("tavernix", o);
-  for (int i = 0; i < 50 && t.shown().find("Your Selection ?") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(t.waitfor("Your Selection ?")) << t.shown();
   t.type("a\r");
   EXPECT_TRUE(e2e::endednormally(c.wait()));
   n.exitfile("txexit1.A");
+  t.waitfor("Loading Door A name");  // its last output may still be on the way
   const std::string seen = t.shown();
   EXPECT_NE(seen.find("\f\r\nTavernix V 1.00 10th Jul 91"), std::string::npos) << seen;
   EXPECT_NE(seen.find("Loading Door A name"), std::string::npos) << seen;

@@ -194,8 +194,7 @@ TEST(TavercfgStart, CtrlCEndsAndGivesTheTerminalBack) {
   e2e::scratchdir dir;
   dir.write("node.prm", e2e::nodeprm().bytes);
   cfge2e::session s(dir);
-  termios before{};
-  ASSERT_EQ(tcgetattr(s.term().slave(), &before), 0);
+  const termios before = s.startmode();
   tolist(s);
   s.press(k::enter);
   s.type("Changed");
