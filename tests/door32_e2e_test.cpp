@@ -13,12 +13,6 @@ namespace {
 
 namespace p = e2e::prm;
 
-std::string lines(const std::vector<std::string>& l) {
-  std::string s;
-  for (const std::string& line : l) s += line + "\r\n";
-  return s;
-}
-
 // Node 1 of a BBS that hands its doors DOOR32.SYS; door A writes one too.
 struct node {
   e2e::scratchdir dir;
@@ -35,8 +29,8 @@ struct node {
   }
   e2e::runoptions options(const std::string& handle) {
     dir.write("node.prm", prm.bytes);
-    dir.write("DOOR32.SYS", lines({"2", handle, "38400", "Some BBS 1.0", "7", "John Smith",
-                                   "Johnny", "100", "45", "1", "1"}));
+    dir.write("DOOR32.SYS", e2e::textlines({"2", handle, "38400", "Some BBS 1.0", "7", "John Smith",
+                                            "Johnny", "100", "45", "1", "1"}));
     e2e::runoptions o;
     o.cwd = dir.path();
     o.args = {"/Pnode.prm"};
@@ -49,7 +43,7 @@ struct node {
 };
 
 std::string written(const std::string& type, const std::string& handle) {
-  return lines(
+  return e2e::textlines(
       {type, handle, "38400", "Tavernix 1.00", "1", "John Smith", "John", "100", "45", "1", "1"});
 }
 

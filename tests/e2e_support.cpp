@@ -652,6 +652,12 @@ bool terminal::waitfor(std::string_view what, int limitms) const {
   }
 }
 
+std::string textlines(const std::vector<std::string>& rows, std::string_view end) {
+  std::string s;
+  for (const std::string& row : rows) s.append(row).append(end);
+  return s;
+}
+
 std::string lastpicture(const std::string& shown) {
   std::size_t at = 0;
   const std::size_t esc = shown.rfind('\x1b');

@@ -227,6 +227,9 @@ class terminal {
   state* state_ = nullptr;
 };
 
+// The rows as a text file: each followed by the line end.
+std::string textlines(const std::vector<std::string>& rows, std::string_view end = "\r\n");
+
 // The text rows a program printed on the terminal after its screen ended
 // (the last picture, one line per row, trailing blanks dropped): what follows
 // the last escape sequence of shown, with the terminal's CR LF made LF.

@@ -557,11 +557,8 @@ e2e::runoptions onterminal(node& n, e2e::terminal& t, std::vector<std::string> a
   return o;
 }
 
-std::string lines(const std::vector<std::string>& rows) {
-  std::string s;
-  for (const auto& r : rows) s += r + "\n";
-  return s;
-}
+// The last picture's form of rows: LF after each.
+std::string picturerows(const std::vector<std::string>& rows) { return e2e::textlines(rows, "\n"); }
 
 // Each step of a one-shot start-up announces itself on the local screen.
 TEST(StartupScreen, OneShotStartUpShowsEachStep) {
@@ -572,11 +569,11 @@ TEST(StartupScreen, OneShotStartUpShowsEachStep) {
   e2e::runresult r = e2e::run("tavernix", onterminal(n, t, {"/pnode.prm", "-sb"}));
   EXPECT_TRUE(e2e::endednormally(r)) << r.err;
   EXPECT_EQ(e2e::lastpicture(t.shown()),
-            lines({"      Reading Command Line ...  /PNODE.PRM -SB",
-                   "    One-Shot mode selected ...  Selection => B",
-                   "        Reading Param File ...  NODE.PRM",
-                   "  Reading Games Param File ...  node.gam  =>  2 games",
-                   "       Debug Mode detected ...  Writing to node.dbg", ""}));
+            picturerows({"      Reading Command Line ...  /PNODE.PRM -SB",
+                         "    One-Shot mode selected ...  Selection => B",
+                         "        Reading Param File ...  NODE.PRM",
+                         "  Reading Games Param File ...  node.gam  =>  2 games",
+                         "       Debug Mode detected ...  Writing to node.dbg", ""}));
   n.exitfile("txexit1.B");
 }
 
@@ -586,8 +583,9 @@ TEST(StartupScreen, FatalErrorOnTheCommandLine) {
   e2e::terminal t;
   e2e::runresult r = e2e::run("tavernix", onterminal(n, t, {"/Pgone.prm"}));
   EXPECT_TRUE(e2e::endednormally(r)) << r.err;
-  EXPECT_EQ(e2e::lastpicture(t.shown()), lines({"      Reading Command Line ...  /PGONE.PRM", "",
-                                                "Fatal Error '8' => GONE.PRM not found", ""}));
+  EXPECT_EQ(e2e::lastpicture(t.shown()),
+            picturerows({"      Reading Command Line ...  /PGONE.PRM", "",
+                         "Fatal Error '8' => GONE.PRM not found", ""}));
 }
 
 // The driver check, the time-up messages and the fatal error on the screen:
@@ -623,7 +621,7 @@ TEST(StartupScreen, RemoteCallerWithoutTimeOnTheSysopsScreen) {
     caller.receiveuntil("Test Node BBS\r\n", got);
     EXPECT_TRUE(e2e::endednormally(c.wait()));
     EXPECT_EQ(got, "Bzzzzzzzzt!  Your Time is UP ! \r\nReturning you to Test Node BBS\r\n");
-    EXPECT_EQ(e2e::lastpicture(t.shown()), lines(k.picture));
+    EXPECT_EQ(e2e::lastpicture(t.shown()), picturerows(k.picture));
     n.exitfile("txexit1.$$4");
   }
 }
@@ -639,13 +637,13 @@ TEST(StartupScreen, NoFossilShowsTheMessageTwice) {
   e2e::runresult r = e2e::run("tavernix", o);
   EXPECT_TRUE(e2e::endednormally(r)) << r.err;
   EXPECT_EQ(e2e::lastpicture(t.shown()),
-            lines({"      Reading Command Line ...  /PNODE.PRM",
-                   "        Reading Param File ...  NODE.PRM",
-                   "  Reading Games Param File ...  node.gam  =>  1 games",
-                   "          Check for Fossil ...",
-                   "Fatal Error '3' => No fossil detected... Please load a fossil !",
-                   "No fossil detected... Please load a fossil !",
-                   "[ports] 0 = socket 99: descriptor 99: Bad file descriptor", ""}));
+            picturerows({"      Reading Command Line ...  /PNODE.PRM",
+                         "        Reading Param File ...  NODE.PRM",
+                         "  Reading Games Param File ...  node.gam  =>  1 games",
+                         "          Check for Fossil ...",
+                         "Fatal Error '3' => No fossil detected... Please load a fossil !",
+                         "No fossil detected... Please load a fossil !",
+                         "[ports] 0 = socket 99: descriptor 99: Bad file descriptor", ""}));
   n.exitfile("txexit1.$$3");
 }
 

@@ -17,12 +17,6 @@ const char kWhen[] = "2026-03-12 14:10:30";
 
 std::string pad(const std::string& s, std::size_t n) { return e2e::image(n).text(0, n, s).str(); }
 
-std::string lines(const std::vector<std::string>& l, const char* end = "\r\n") {
-  std::string s;
-  for (const std::string& line : l) s += line + end;
-  return s;
-}
-
 // A node whose system directory is "BBS" on disk and "bbs\" in the .PRM;
 // port 3, task 1, five minutes kept for the BBS, help level "follow BBS".
 struct node {
@@ -146,7 +140,7 @@ TEST(TextCallers, Door32FromAPseudoTerminalPackage) {
   for (const char* end : {"\r\n", "\n"}) {
     SCOPED_TRACE(end[0] == '\r' ? "CR LF" : "LF");
     node n(5);
-    n.dir.write("BBS/door32.sys", lines(kDoor32, end));
+    n.dir.write("BBS/door32.sys", e2e::textlines(kDoor32, end));
     const e2e::image got = n.run();
     EXPECT_EQ(n.exitname, "txexit3.A");  // the node of line 11
     caller c = blankcaller();
@@ -186,7 +180,7 @@ TEST(TextCallers, Door32Variants) {
     node n(5);
     std::vector<std::string> l = kDoor32;
     l[static_cast<std::size_t>(r.line - 1)] = r.value;
-    n.dir.write("BBS/DOOR32.SYS", lines(l));
+    n.dir.write("BBS/DOOR32.SYS", e2e::textlines(l));
     const e2e::image got = n.run();
     EXPECT_EQ(got.geti16(x::tavernix + p::comport), r.comport);
     EXPECT_EQ(got.geti16(x::localcaller), r.localcaller);
@@ -255,7 +249,7 @@ const std::vector<std::string> kDoorSys = {"COM1:",
 
 TEST(TextCallers, DoorSysFullForm) {
   node n(6);
-  n.dir.write("BBS/door.sys", lines(kDoorSys, "\n"));
+  n.dir.write("BBS/door.sys", e2e::textlines(kDoorSys, "\n"));
   const e2e::image got = n.run();
   EXPECT_EQ(n.exitname, "txexit2.A");
   caller c = blankcaller();
@@ -295,7 +289,7 @@ TEST(TextCallers, DoorSysShortFormLocal) {
   l[18] = "";
   l[19] = "NG";
   l[21] = "N";
-  n.dir.write("BBS/DOOR.SYS", lines(l));
+  n.dir.write("BBS/DOOR.SYS", e2e::textlines(l));
   const e2e::image got = n.run();
   EXPECT_EQ(got.geti16(x::tavernix + p::comport), 255);
   EXPECT_EQ(got.geti16(x::localcaller), -1);
@@ -312,7 +306,7 @@ TEST(TextCallers, DoorSysComZeroWithARateIsRemote) {
   node n(6);
   std::vector<std::string> l = kDoorSys;
   l[0] = "COM0:";
-  n.dir.write("BBS/DOOR.SYS", lines(l));
+  n.dir.write("BBS/DOOR.SYS", e2e::textlines(l));
   const e2e::image got = n.run();
   EXPECT_EQ(got.geti16(x::tavernix + p::comport), 3);
   EXPECT_EQ(got.geti16(x::localcaller), 0);
@@ -341,8 +335,8 @@ TEST(TextCallers, DorinfoAsPackagesWriteIt) {
     SCOPED_TRACE(std::string(r.file) + " " + r.baudline);
     node n(7);
     n.prm.i16(p::task, r.task);
-    n.dir.write(r.file, lines({"Some BBS", "SAM", "SAM", r.comline, r.baudline, "0", "JOHN",
-                               "SMITH", "SPRINGFIELD", r.graphics, "30", "25"}));
+    n.dir.write(r.file, e2e::textlines({"Some BBS", "SAM", "SAM", r.comline, r.baudline, "0",
+                                        "JOHN", "SMITH", "SPRINGFIELD", r.graphics, "30", "25"}));
     const e2e::image got = n.run();
     caller c = blankcaller();
     c.username = "JOHN SMITH";
