@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "common/programrun.h"
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 #include "tavernix/callerline.h"
 #include "tavernix/lineinput.h"
 #include "tavernix/session.h"

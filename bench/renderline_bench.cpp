@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 #include "tavernix/renderline.h"
 #include "tavernix/session.h"
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "common/helpers.h"
-#include "platform/clock.h"
-#include "platform/dosfile.h"
-#include "platform/fault.h"
+#include "platform/host/clock.h"
+#include "platform/host/dosfile.h"
+#include "platform/host/fault.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/helpers.h"
-#include "platform/testscratch.h"
+#include "platform/host/testscratch.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 #include "common/helpers.h"
-#include "platform/keyboard.h"
+#include "platform/screen/keyboard.h"
 #include "platform/wait.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/helpers.h"
-#include "platform/keyboard.h"
+#include "platform/screen/keyboard.h"
 
 TEST(Keys, NoLocalKeyboardAnswersEsc) {
   ASSERT_LT(platform::keyfd(), 0);  // unit tests run headless

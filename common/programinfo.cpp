@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/stdoutput.h"
+#include "platform/host/stdoutput.h"
 
 const char* const kTavernixVersion = "1.00";
 

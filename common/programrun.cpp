@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "common/helpers.h"
-#include "platform/fault.h"
-#include "platform/screen.h"
+#include "platform/host/fault.h"
+#include "platform/screen/screen.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/dosfile.h"
-#include "platform/fault.h"
+#include "platform/host/dosfile.h"
+#include "platform/host/fault.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/fault.h"
-#include "platform/testscratch.h"
+#include "platform/host/fault.h"
+#include "platform/host/testscratch.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "common/helpers.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 void vidwrite(std::string_view text, int row, int col, int attr) {
   platform::videowrite(text, row, col, static_cast<uint8_t>(attr & 0xFF));

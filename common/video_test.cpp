@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/helpers.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 TEST(Video, VidwriteAtTheBottomRight) {
   platform::screenclear();

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "common/helpers.h"
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 #include "platform/wait.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "common/helpers.h"
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fuzz/fuzz_testkit.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

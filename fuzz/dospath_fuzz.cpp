@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fuzz/fuzz_testkit.h"
-#include "platform/dosfile.h"
-#include "platform/settings.h"
+#include "platform/host/dosfile.h"
+#include "platform/host/settings.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/screen.h"
-#include "platform/testscratch.h"
+#include "platform/screen/screen.h"
+#include "platform/host/testscratch.h"
 
 namespace fuzzkit {
 

@@ -6,7 +6,7 @@
 
 #include "common/fields.h"
 #include "fuzz/fuzz_testkit.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 #include "tavernix/renderline.h"
 #include "tavernix/session.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fuzz/fuzz_testkit.h"
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text(fuzzkit::bytes(data, size));

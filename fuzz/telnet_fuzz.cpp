@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz/fuzz_testkit.h"
-#include "platform/telnet.h"
+#include "platform/fossil/telnet.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <poll.h>
 #include <sys/stat.h>
 
-#include "platform/fossildriver.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/fossil/driver.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/screen.h"
 
 namespace platform {
 

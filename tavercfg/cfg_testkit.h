@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/screen.h"
+#include "platform/host/clock.h"
+#include "platform/screen/screen.h"
 #include "tavercfg/keyinput.h"
 
 namespace cfgtest {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "common/helpers.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/screen.h"
 #include "tavercfg/cfgstate.h"
 #include "tavercfg/closing.h"
 #include "tavercfg/keyinput.h"

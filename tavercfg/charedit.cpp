@@ -1,6 +1,6 @@
 #include "tavercfg/charedit.h"
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 #include "tavercfg/keycodes.h"
 #include "tavercfg/keyinput.h"
 #include "tavercfg/screenops.h"

@@ -1,7 +1,7 @@
 #include "tavercfg/checkdir.h"
 
 #include "common/helpers.h"
-#include "platform/dosdir.h"
+#include "platform/host/dosdir.h"
 #include "tavercfg/cfgstate.h"
 #include "tavercfg/charedit.h"
 #include "tavercfg/keycodes.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 #include "tavercfg/cfgstate.h"
 #include "tavercfg/charedit.h"
 #include "tavercfg/keycodes.h"

@@ -12,10 +12,10 @@
 #include "common/helpers.h"
 #include "common/prmrecord.h"
 #include "common/typetexts.h"
-#include "platform/dosdir.h"
-#include "platform/dosfile.h"
-#include "platform/fault.h"
-#include "platform/stdoutput.h"
+#include "platform/host/dosdir.h"
+#include "platform/host/dosfile.h"
+#include "platform/host/fault.h"
+#include "platform/host/stdoutput.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 #include "tavercfg/cfgstate.h"
 #include "tavercfg/keycodes.h"
 #include "tavercfg/keyinput.h"

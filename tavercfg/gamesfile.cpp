@@ -1,8 +1,8 @@
 #include "tavercfg/gamesfile.h"
 
 #include "common/helpers.h"
-#include "platform/dosdir.h"
-#include "platform/dosfile.h"
+#include "platform/host/dosdir.h"
+#include "platform/host/dosfile.h"
 
 std::vector<gamrecord> readgames(const std::string& name) {
   std::string bytes;

@@ -2,9 +2,9 @@
 
 #include "common/helpers.h"
 #include "common/programrun.h"
-#include "platform/clock.h"
-#include "platform/screen.h"
-#include "platform/screendump.h"
+#include "platform/host/clock.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/dump.h"
 #include "platform/wait.h"
 #include "tavercfg/cfgstate.h"
 #include "tavercfg/keycodes.h"

@@ -1,7 +1,7 @@
 // Keys and mouse clicks for the configuration program, and waiting for them.
 // Keys come back as the key codes of keycodes.h; Ctrl+C ends the program.
 #pragma once
-#include "platform/keyboard.h"
+#include "platform/screen/keyboard.h"
 
 // Next key without waiting, 0 when none.
 int pollkey();

@@ -2,8 +2,8 @@
 
 #include "common/fields.h"
 #include "common/helpers.h"
-#include "platform/dosdir.h"
-#include "platform/fault.h"
+#include "platform/host/dosdir.h"
+#include "platform/host/fault.h"
 #include "tavercfg/gamesfile.h"
 
 namespace {

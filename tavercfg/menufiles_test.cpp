@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testscratch.h"
+#include "platform/host/testscratch.h"
 #include "tavercfg/gamesfile.h"
 
 namespace {

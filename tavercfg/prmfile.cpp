@@ -4,9 +4,9 @@
 
 #include "common/helpers.h"
 #include "common/recordfile.h"
-#include "platform/dosdir.h"
-#include "platform/dosfile.h"
-#include "platform/fault.h"
+#include "platform/host/dosdir.h"
+#include "platform/host/dosfile.h"
+#include "platform/host/fault.h"
 
 namespace {
 

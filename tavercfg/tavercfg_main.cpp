@@ -6,11 +6,11 @@
 
 #include "common/programinfo.h"
 #include "common/programrun.h"
-#include "platform/fault.h"
-#include "platform/hostenv.h"
-#include "platform/screen.h"
-#include "platform/stdoutput.h"
-#include "platform/termcaps.h"
+#include "platform/host/fault.h"
+#include "platform/host/hostenv.h"
+#include "platform/screen/screen.h"
+#include "platform/host/stdoutput.h"
+#include "platform/screen/termcaps.h"
 #include "tavercfg/cfgstart.h"
 #include "tavercfg/configtext.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
-#include "platform/screen.h"
+#include "platform/host/clock.h"
+#include "platform/screen/screen.h"
 #include "tavercfg/keycodes.h"
 #include "tavercfg/keyinput.h"
 #include "tavercfg/screenops.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 constexpr int kMaxWindows = 10;
 

@@ -16,10 +16,10 @@
 #include <thread>
 
 #include "common/programrun.h"
-#include "platform/clock.h"
-#include "platform/fossildriver.h"
-#include "platform/settings.h"
-#include "platform/testscratch.h"
+#include "platform/host/clock.h"
+#include "platform/fossil/driver.h"
+#include "platform/host/settings.h"
+#include "platform/host/testscratch.h"
 #include "tavernix/callerline.h"
 #include "tavernix/session.h"
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/fossildriver.h"
+#include "platform/fossil/driver.h"
 #include "tavernix/log.h"
 #include "tavernix/session.h"
 #include "tavernix/timeslice.h"

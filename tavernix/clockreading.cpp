@@ -1,7 +1,7 @@
 #include "tavernix/clockreading.h"
 
 #include "common/helpers.h"
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 
 clockreading clocknow() {
   clockreading r;

@@ -3,7 +3,7 @@
 #include "common/helpers.h"
 #include "common/programrun.h"
 #include "common/recordfile.h"
-#include "platform/fossildriver.h"
+#include "platform/fossil/driver.h"
 #include "tavernix/callerline.h"
 #include "tavernix/log.h"
 #include "tavernix/output.h"

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/host/clock.h"
+#include "platform/screen/keyboard.h"
 #include "platform/wait.h"
 
 namespace {

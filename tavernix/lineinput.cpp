@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/host/clock.h"
+#include "platform/screen/keyboard.h"
 #include "platform/wait.h"
 #include "tavernix/callerline.h"
 #include "tavernix/fatal.h"

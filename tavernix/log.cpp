@@ -1,7 +1,7 @@
 #include "tavernix/log.h"
 
 #include "common/helpers.h"
-#include "platform/dosfile.h"
+#include "platform/host/dosfile.h"
 #include "tavernix/clockreading.h"
 #include "tavernix/session.h"
 

@@ -1,7 +1,7 @@
 // The time stamp of log and debug lines.
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 #include "tavernix/log.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/dosfile.h"
-#include "platform/screen.h"
+#include "platform/host/dosfile.h"
+#include "platform/screen/screen.h"
 #include "tavernix/callerline.h"
 #include "tavernix/fatal.h"
 #include "tavernix/lineinput.h"

@@ -1,6 +1,6 @@
 #include "tavernix/output.h"
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 #include "tavernix/session.h"
 
 void screenwrite(std::string_view text) {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "common/helpers.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/host/clock.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/screen.h"
 #include "platform/wait.h"
 #include "tavernix/callerline.h"
 #include "tavernix/fatal.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/screen.h"
+#include "platform/host/clock.h"
+#include "platform/screen/screen.h"
 #include "tavernix/caller_testkit.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "common/dorparm.h"
 #include "common/fields.h"
 #include "common/helpers.h"
-#include "platform/fossildriver.h"
+#include "platform/fossil/driver.h"
 
 extern dorparmrecord dorparm;
 

@@ -1,8 +1,8 @@
 #include "tavernix/startup.h"
 
 #include "common/helpers.h"
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/screen/screen.h"
+#include "platform/host/settings.h"
 #include "tavernix/callerline.h"
 #include "tavernix/fatal.h"
 #include "tavernix/lastfile/lastfile.h"

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "platform/testscratch.h"
+#include "platform/host/testscratch.h"
 #include "tavernix/session.h"
 #include "tavernix/startup.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 #include "tavernix/callerline.h"
 #include "tavernix/fatal.h"
 #include "tavernix/lastfile/lastfile_common.h"

@@ -1,6 +1,6 @@
 #include "tavernix/timeslice.h"
 
-#include "platform/dvservices.h"
+#include "platform/host/dvservices.h"
 #include "tavernix/session.h"
 
 void dvcheck() {

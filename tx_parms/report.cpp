@@ -4,7 +4,7 @@
 
 #include "common/helpers.h"
 #include "common/typetexts.h"
-#include "platform/cp437.h"
+#include "platform/host/cp437.h"
 
 namespace {
 

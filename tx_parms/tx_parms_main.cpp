@@ -8,10 +8,10 @@
 #include "common/helpers.h"
 #include "common/programinfo.h"
 #include "common/recordfile.h"
-#include "platform/dosfile.h"
-#include "platform/fault.h"
-#include "platform/pager.h"
-#include "platform/stdoutput.h"
+#include "platform/host/dosfile.h"
+#include "platform/host/fault.h"
+#include "platform/host/pager.h"
+#include "platform/host/stdoutput.h"
 #include "tx_parms/report.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // DOOR32.SYS, the drop file of today's door kits: one value a line.
 #include "common/helpers.h"
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 #include "tavernix/doorfile/doorfile.h"
 #include "tavernix/doorfile/dropfile.h"
 

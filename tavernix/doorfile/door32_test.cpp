@@ -1,4 +1,4 @@
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 #include "tavernix/doorfile/dropfile_testkit.h"
 
 namespace {

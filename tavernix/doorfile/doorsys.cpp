@@ -1,7 +1,7 @@
 // DOOR.SYS, the drop file of the GAP family: the short form (31 lines) and
 // the full form (52 lines).
 #include "common/helpers.h"
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 #include "tavernix/doorfile/doorfile.h"
 #include "tavernix/doorfile/dropfile.h"
 

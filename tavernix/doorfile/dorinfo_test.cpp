@@ -1,4 +1,4 @@
-#include "platform/fault.h"
+#include "platform/host/fault.h"
 #include "tavernix/doorfile/dropfile_testkit.h"
 
 namespace {

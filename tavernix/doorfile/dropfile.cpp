@@ -1,9 +1,9 @@
 #include "tavernix/doorfile/dropfile.h"
 
 #include "common/helpers.h"
-#include "platform/clock.h"
-#include "platform/dosfile.h"
-#include "platform/settings.h"
+#include "platform/host/clock.h"
+#include "platform/host/dosfile.h"
+#include "platform/host/settings.h"
 #include "tavernix/log.h"
 #include "tavernix/output.h"
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <map>
 
-#include "platform/fault.h"
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/host/fault.h"
+#include "platform/screen/screen.h"
+#include "platform/host/settings.h"
 #include "tavernix/doorfile/dropfile_testkit.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/fields.h"
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 #include "tavernix/clock_testkit.h"
 #include "tavernix/doorfile/doorfile.h"
 #include "tavernix/doorfile/dropfile.h"

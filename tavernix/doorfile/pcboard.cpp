@@ -1,8 +1,8 @@
 #include "tavernix/doorfile/pcboard.h"
 
 #include "common/helpers.h"
-#include "platform/clock.h"
-#include "platform/settings.h"
+#include "platform/host/clock.h"
+#include "platform/host/settings.h"
 
 const char* const kPcbSystemText = "Tavernix project - door menus";
 

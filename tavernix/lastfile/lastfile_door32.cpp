@@ -1,8 +1,8 @@
 // DOOR32.SYS: the caller as today's BBS packages hand him to a door, and the
 // connection he is on (an inherited socket, or standard input and output).
 #include "common/helpers.h"
-#include "platform/settings.h"
-#include "platform/socketcheck.h"
+#include "platform/host/settings.h"
+#include "platform/fossil/socketcheck.h"
 #include "tavernix/lastfile/lastfile.h"
 #include "tavernix/lastfile/lastfile_common.h"
 #include "tavernix/lastfile/lastfile_text.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "common/helpers.h"
-#include "platform/fossildriver.h"
+#include "platform/fossil/driver.h"
 #include "tavernix/lastfile/lastfile.h"
 #include "tavernix/lastfile/lastfile_common.h"
 #include "tavernix/lastfile/lastfile_max3.h"

@@ -1,6 +1,6 @@
 // Opus 1.1x and 1.2x: the caller's LastUser record, lastus<node>.dat.
 #include "common/helpers.h"
-#include "platform/fossildriver.h"
+#include "platform/fossil/driver.h"
 #include "tavernix/lastfile/lastfile.h"
 #include "tavernix/lastfile/lastfile_common.h"
 #include "tavernix/log.h"

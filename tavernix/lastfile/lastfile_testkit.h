@@ -14,8 +14,8 @@
 
 #include "common/fields.h"
 #include "common/programrun.h"  // the fatal ends throw programend
-#include "platform/clock.h"
-#include "platform/screen.h"
+#include "platform/host/clock.h"
+#include "platform/screen/screen.h"
 #include "tavernix/clock_testkit.h"
 #include "tavernix/session.h"
 

@@ -1,7 +1,7 @@
 #include "tavernix/lastfile/lastfile_text.h"
 
 #include "common/helpers.h"
-#include "platform/fossildriver.h"
+#include "platform/fossil/driver.h"
 #include "tavernix/fatal.h"
 #include "tavernix/lastfile/lastfile_common.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/dorparm.h"
-#include "platform/dosfile.h"
+#include "platform/host/dosfile.h"
 
 // The first maxlines lines of an open file as they are: CR LF, LF or CR ends
 // a line, a line keeps at most keep characters, an empty file is one empty

@@ -1,0 +1,411 @@
+#include "platform/fossil/driver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/fossil/port.h"
+#include "platform/screen/screen.h"
+#include "platform/host/settings.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint8_t kRevision = 5;
+
+std::map<int, std::unique_ptr<fossilport>>& ports() {
+  static std::map<int, std::unique_ptr<fossilport>> p;
+  return p;
+}
+
+fossilport* findport(int port) {
+  auto it = ports().find(port);
+  return it == ports().end() ? nullptr : it->second.get();
+}
+
+const fossilbackend* backendfor(const std::string& kind) {
+  static const fossilbackend* const table[] = {&stdiobackend, &socketbackend, &listenbackend,
+                                               &serialbackend};
+  for (const fossilbackend* b : table)
+    if (kind == b->kind) return b;
+  return nullptr;
+}
+
+// Wait up to ms for one descriptor to become writable (or readable).
+void waitfd(int fd, int ms, bool forinput = false) {
+  pollfd f{fd, static_cast<short>(forinput ? POLLIN : POLLOUT), 0};
+  ::poll(&f, 1, ms);
+}
+
+// What was received before the line dropped stays readable.
+void markgone(fossilport& p) {
+  p.lost = true;
+  p.out.clear();
+}
+
+// Hand pending output to the kernel, as much as it takes without blocking.
+void pumpout(fossilport& p) {
+  while (!p.lost && !p.out.empty()) {
+    ssize_t n = p.issocket ? ::send(p.outfd, p.out.data(), p.out.size(), MSG_NOSIGNAL)
+                           : ::write(p.outfd, p.out.data(), p.out.size());
+    if (n > 0) {
+      p.out.erase(0, static_cast<std::size_t>(n));
+      p.lastprogress = fossilmonotonic();
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    markgone(p);  // EPIPE, ECONNRESET, EIO ...
+  }
+  if (!p.lost && !p.out.empty() && fossilmonotonic() - p.lastprogress > kFossilStallSeconds)
+    markgone(p);
+}
+
+void putreply(fossilport& p, const std::string& reply) {
+  // Negotiation answers are few; a caller that floods requests without
+  // reading gets no more once the buffer is over its bound.
+  if (!reply.empty() && p.out.size() < kFossilOutSize + 512) {
+    if (p.out.empty()) p.lastprogress = fossilmonotonic();
+    p.out += reply;
+  }
+}
+
+// Take what the kernel holds for us, up to the room in the input ring.
+void pumpin(fossilport& p) {
+  uint8_t buf[kFossilInSize];
+  while (!p.lost && p.incount < kFossilInSize) {
+    const std::size_t room = kFossilInSize - p.incount;
+    ssize_t n = ::read(p.infd, buf, room);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n <= 0) {  // end of file, EIO, a reset connection: the caller is gone
+      markgone(p);
+      break;
+    }
+    std::string data;
+    if (p.telnet) {
+      std::string reply;
+      telnetinput(p.tn, buf, static_cast<std::size_t>(n), data, reply);
+      putreply(p, reply);
+    } else {
+      data.assign(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+    }
+    if (p.utf8) {
+      std::string cp437;
+      utf8cp437(p.fromcaller, reinterpret_cast<const uint8_t*>(data.data()), data.size(), cp437);
+      data.swap(cp437);
+    }
+    for (char c : data) {  // neither telnet nor UTF-8 makes more bytes than it was given
+      p.in[(p.inhead + p.incount) % kFossilInSize] = static_cast<uint8_t>(c);
+      ++p.incount;
+    }
+  }
+}
+
+// A BBS ends a node with SIGHUP or SIGTERM: on every backend that is the
+// caller gone, seen at the next service (the signal also cuts a wait short).
+volatile std::sig_atomic_t hangupsignal = 0;
+bool catchinghangups = false;
+struct sigaction hupbefore {};
+struct sigaction termbefore {};
+
+void onhangupsignal(int) { hangupsignal = 1; }
+
+void catchhangups() {
+  if (catchinghangups) return;
+  catchinghangups = true;
+  hangupsignal = 0;
+  struct sigaction sa {};
+  sa.sa_handler = onhangupsignal;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGHUP, &sa, &hupbefore);
+  ::sigaction(SIGTERM, &sa, &termbefore);
+}
+
+// Once the last port is closed the signals are what they were.
+void releasehangups() {
+  if (!catchinghangups || !ports().empty()) return;
+  ::sigaction(SIGHUP, &hupbefore, nullptr);
+  ::sigaction(SIGTERM, &termbefore, nullptr);
+  catchinghangups = false;
+}
+
+// An output side of its own (standard output) can close while we only wait
+// for input: the reader of a pipe gone, a terminal hung up.
+bool outputclosed(const fossilport& p) {
+  if (p.outfd == p.infd || p.outfd < 0) return false;
+  pollfd f{p.outfd, 0, 0};
+  return ::poll(&f, 1, 0) > 0 && (f.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+}
+
+void service(fossilport& p) {
+  pumpin(p);
+  pumpout(p);
+  if (!p.lost && (hangupsignal != 0 || !p.backend->carrier(p) || outputclosed(p))) markgone(p);
+}
+
+std::string& failure() {
+  static std::string why;
+  return why;
+}
+
+std::vector<fossilport*>& remembered() {
+  static std::vector<fossilport*> v;
+  return v;
+}
+
+void restore(fossilport& p) {
+  if (p.savedtermios) {
+    ::tcsetattr(p.termiosfd, TCSANOW, &p.termiosbefore);
+    p.savedtermios = false;
+  }
+  // Output first: when both share one open file, the input's are the older.
+  if (p.outfd != p.infd) fossilrestoreflags(p.outfd, p.savedoutflags);
+  fossilrestoreflags(p.infd, p.savedinflags);
+  p.savedinflags = p.savedoutflags = -1;
+}
+
+void restoreall() {
+  for (fossilport* p : remembered()) restore(*p);
+}
+
+void closeport(int port) {
+  auto it = ports().find(port);
+  if (it == ports().end()) return;
+  fossilport& p = *it->second;
+  p.backend->close(p);
+  restore(p);
+  if (p.ownfds) {
+    ::close(p.infd);
+    if (p.outfd != p.infd) ::close(p.outfd);
+  }
+  fossilforget(&p);
+  ports().erase(it);
+  releasehangups();
+}
+
+}  // namespace
+
+double fossilmonotonic() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+bool fossilhangupsignalled() { return hangupsignal != 0; }
+
+bool fossilnonblock(int fd, int& saved) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) return false;
+  saved = flags;
+  return ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+void fossilrestoreflags(int fd, int saved) {
+  if (fd >= 0 && saved >= 0) ::fcntl(fd, F_SETFL, saved);
+}
+
+bool fossilrefuse(const std::string& reason) {
+  failure() = reason;
+  return false;
+}
+
+bool fossilrefuseerrno(const std::string& what, int err) {
+  return fossilrefuse(what + ": " + std::strerror(err));
+}
+
+std::string fossilfailure() { return failure(); }
+
+void fossilremember(fossilport* p) {
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    std::atexit(restoreall);
+  }
+  remembered().push_back(p);
+}
+
+void fossilforget(fossilport* p) {
+  auto& v = remembered();
+  for (auto it = v.begin(); it != v.end(); ++it)
+    if (*it == p) {
+      v.erase(it);
+      break;
+    }
+}
+
+uint16_t fossilinit(int port, uint8_t& revision) {
+  revision = 0;
+  if (port == kFossilLocalPort) {
+    revision = kRevision;
+    return kFossilSignature;
+  }
+  if (fossilport* p = findport(port)) {  // already ours: a fresh start of the same line
+    p->incount = 0;
+    revision = kRevision;
+    return kFossilSignature;
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  failure().clear();
+  const portsetting s = settings().port(port);
+  const fossilbackend* b = backendfor(s.kind);
+  if (b == nullptr) return 0;
+  auto p = std::make_unique<fossilport>();
+  p->backend = b;
+  p->utf8 = s.utf8;
+  p->lastprogress = fossilmonotonic();
+  fossilremember(p.get());
+  catchhangups();  // before opening: a listen backend waits for its caller
+  if (!b->open(*p, s)) {
+    if (failure().empty()) failure() = "cannot open the line";
+    failure() = "[ports] " + s.line + ": " + failure();
+    restore(*p);
+    if (p->ownfds) {
+      if (p->infd >= 0) ::close(p->infd);
+      if (p->outfd >= 0 && p->outfd != p->infd) ::close(p->outfd);
+    }
+    fossilforget(p.get());
+    releasehangups();
+    return 0;
+  }
+  ports()[port] = std::move(p);
+  revision = kRevision;
+  return kFossilSignature;
+}
+
+void fossildeinit(int port) {
+  fossilport* p = findport(port);
+  if (p == nullptr) return;
+  // What is still buffered is the driver's to deliver: give it a moment.
+  const double until = fossilmonotonic() + 2.0;
+  while (!p->lost && !p->out.empty() && fossilmonotonic() < until) {
+    waitfd(p->outfd, 50);
+    pumpout(*p);
+  }
+  closeport(port);
+}
+
+void fossilsetline(int port, uint8_t parms) {
+  if (fossilport* p = findport(port)) p->backend->setline(*p, parms);
+}
+
+uint8_t fossilreceive(int port) {
+  fossilport* p = findport(port);
+  if (p == nullptr) return 0;
+  service(*p);
+  while (p->incount == 0 && !p->lost) {  // function 02h waits, but not past a lost line
+    waitfd(p->infd, 100, true);
+    service(*p);
+  }
+  if (p->incount == 0) return 0;
+  const uint8_t c = p->in[p->inhead];
+  p->inhead = (p->inhead + 1) % kFossilInSize;
+  --p->incount;
+  return c;
+}
+
+uint16_t fossilstatus(int port) {
+  fossilport* p = findport(port);
+  if (p == nullptr) return kFossilStatusAlways;
+  service(*p);
+  uint16_t status = kFossilStatusAlways;
+  if (!p->lost) status |= kFossilStatusCarrier;
+  if (p->incount > 0) status |= kFossilStatusInput;
+  if (p->out.size() < kFossilOutSize) status |= kFossilStatusOutputRoom;
+  if (p->out.empty()) status |= kFossilStatusOutputEmpty;
+  return status;
+}
+
+void fossilpurgeout(int port) {
+  if (fossilport* p = findport(port)) p->out.clear();
+}
+
+void fossilpurgein(int port) {
+  fossilport* p = findport(port);
+  if (p == nullptr) return;
+  pumpin(*p);  // negotiation in flight is still answered
+  p->incount = 0;
+  p->inhead = 0;
+}
+
+void fossilflowcontrol(int port, uint8_t mode) {
+  if (fossilport* p = findport(port)) p->backend->flow(*p, mode);
+}
+
+void fossilsetcursor(uint8_t row, uint8_t col) { cursorset(row, col); }
+
+void fossilgetcursor(uint8_t& row, uint8_t& col) {
+  int r = 0, c = 0;
+  cursorget(r, c);
+  row = static_cast<uint8_t>(r);
+  col = static_cast<uint8_t>(c);
+}
+
+uint16_t fossilwriteblock(int port, const uint8_t* data, uint16_t count) {
+  fossilport* p = findport(port);
+  if (p == nullptr) return count;
+  pumpout(*p);
+  if (p->lost) return count;  // nobody is listening: the bytes go nowhere
+  if (p->out.empty()) p->lastprogress = fossilmonotonic();
+  uint16_t taken = 0;
+  std::string wide;  // one byte's UTF-8 form (never holds 255, so never a telnet IAC)
+  while (taken < count) {
+    const uint8_t b = data[taken];
+    if (p->utf8 && b >= 0x80) {
+      wide.clear();
+      appendutf8(wide, cp437unicode(b));
+      if (p->out.size() + wide.size() > kFossilOutSize) break;
+      p->out += wide;
+    } else {
+      const bool iac = p->telnet && b == kTelnetIac;
+      if (p->out.size() + (iac ? 2 : 1) > kFossilOutSize) break;
+      p->out.push_back(static_cast<char>(b));
+      if (iac) p->out.push_back(static_cast<char>(kTelnetIac));
+    }
+    ++taken;
+  }
+  pumpout(*p);
+  return taken;
+}
+
+void fossilwaitoutput(int port, int ms) {
+  fossilport* p = findport(port);
+  if (p == nullptr || p->lost || p->out.empty()) return;
+  waitfd(p->outfd, ms);
+  service(*p);
+}
+
+fossilwatch fossilwatchfds() {
+  fossilwatch w;
+  for (auto& [index, p] : ports()) {
+    (void)index;
+    if (p->lost) continue;
+    // A hang-up signal that came before the wait must not wait its time out.
+    if (p->incount > 0 || hangupsignal != 0) w.inputready = true;
+    if (p->incount < kFossilInSize) w.infd = p->infd;
+    w.outfd = p->outfd;
+    w.outputpending = !p->out.empty();
+  }
+  return w;
+}
+
+void fossilservice() {
+  for (auto& [index, p] : ports()) {
+    (void)index;
+    service(*p);
+  }
+}
+
+}  // namespace platform

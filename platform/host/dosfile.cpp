@@ -1,0 +1,483 @@
+#include "platform/host/dosfile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "platform/host/fault.h"
+#include "platform/host/hostenv.h"
+#include "platform/host/settings.h"
+
+namespace platform {
+
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool sameletters(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
+
+std::string joinpath(const std::string& base, const std::string& name) {
+  if (base.empty()) return name;
+  if (base.back() == '/') return base + name;
+  return base + "/" + name;
+}
+
+bool isdirectory(const std::string& hostpath) {
+  struct stat st {};
+  return stat(hostpath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Whether the exact spelling is the entry to use. Failures other than "not
+// there" count as a match, so opening it reports the real error.
+bool exactmatch(const std::string& hostpath, bool wantdir) {
+  struct stat st {};
+  if (stat(hostpath.c_str(), &st) == 0) return !wantdir || S_ISDIR(st.st_mode);
+  if (errno == ENOENT || errno == ENOTDIR) {
+    return !wantdir && lstat(hostpath.c_str(), &st) == 0;  // a dangling link is still there
+  }
+  return true;
+}
+
+struct dircloser {
+  void operator()(DIR* d) const { closedir(d); }
+};
+
+// The entry names of a host directory, sorted; empty when it cannot be read.
+std::vector<std::string> listdirectory(const std::string& dir) {
+  std::vector<std::string> names;
+  std::unique_ptr<DIR, dircloser> d(opendir(dir.empty() ? "." : dir.c_str()));
+  if (!d) return names;
+  while (const dirent* e = readdir(d.get())) {
+    const std::string n = e->d_name;
+    if (n != "." && n != "..") names.push_back(n);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The entry of dir spelled like name: the exact spelling first, else the first
+// one that differs only in case (a directory when wantdir).
+bool findcomponent(const std::string& dir, const std::string& name, bool wantdir,
+                   std::string& found) {
+  const std::string exact = joinpath(dir, name);
+  if (exactmatch(exact, wantdir)) {
+    found = exact;
+    return true;
+  }
+  if (name == "." || name == "..") return false;
+  for (const std::string& n : listdirectory(dir)) {
+    if (!sameletters(n, name)) continue;
+    const std::string candidate = joinpath(dir, n);
+    if (wantdir && !isdirectory(candidate)) continue;
+    found = candidate;
+    return true;
+  }
+  return false;
+}
+
+// Host directory of a drive letter, "" when the drive is not mapped. The
+// default C: is made on first use.
+std::string drivedirectory(char letter) {
+  letter = upper(letter);
+  const auto& drives = settings().drives;
+  const auto it = drives.find(letter);
+  if (it != drives.end()) return it->second;
+  if (letter == 'Z') return "/";
+  if (letter != 'C') return std::string();
+  const std::string c = xdgdir("XDG_DATA_HOME", ".local/share") + "/tavernix/drive_c";
+  return makedirs(c) == 0 ? c : std::string();
+}
+
+std::vector<std::string> components(const std::string& path) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char ch : path) {
+    if (ch == '\\' || ch == '/') {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += ch;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+// DOS wildcard match, case-insensitive: "*" any run, "?" one character.
+bool wildmatch(const char* p, const char* n) {
+  const char* star = nullptr;
+  const char* resume = nullptr;
+  while (*n) {
+    if (*p == '*') {
+      star = p++;
+      resume = n;
+    } else if (*p && (*p == '?' || upper(*p) == upper(*n))) {
+      ++p;
+      ++n;
+    } else if (star) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*p == '*') ++p;
+  return *p == '\0';
+}
+
+// "*.*" matches every name, and "NAME.*" also a name without extension, as
+// on DOS.
+bool dosmatch(const std::string& pattern, const std::string& name) {
+  if (pattern == "*.*") return true;
+  if (wildmatch(pattern.c_str(), name.c_str())) return true;
+  if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
+      name.find('.') == std::string::npos)
+    return wildmatch(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str());
+  return false;
+}
+
+std::string describe(const std::string& what, const std::string& path, int err) {
+  return what + " " + path + ": " + std::strerror(err);
+}
+
+// The host path a file to be written gets; a fault when it cannot have one.
+std::string pathforwriting(const std::string& dospath) {
+  std::string host, why = "path not found";
+  if (!resolvepath(dospath, host, true, &why))
+    TX_FAULT(dospath.find('\0') != std::string::npos || dospath.empty() ? kFaultBadFileName
+                                                                        : kFaultPathNotFound,
+             "cannot create " + dospath + ": " + why);
+  return host;
+}
+
+[[noreturn]] void writefault(const std::string& host, int err) {
+  TX_FAULT(faultfromerrno(err), describe("cannot write", host, err));
+}
+
+// The current bytes of a file about to be replaced. Only a plain file counts
+// (a link is not followed, a device or pipe not read): anything else, or
+// nothing, is an empty file.
+std::string currentbytes(const std::string& host) {
+  std::string bytes;
+  const int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ELOOP) return bytes;
+    const int err = errno;
+    TX_FAULT(faultfromerrno(err), describe("cannot read", host, err));
+  }
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    char buf[65536];
+    for (;;) {
+      const ssize_t got = ::read(fd, buf, sizeof buf);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        const int err = errno;
+        ::close(fd);
+        TX_FAULT(faultfromerrno(err), describe("cannot read", host, err));
+      }
+      if (got == 0) break;
+      bytes.append(buf, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// A new file beside host, made by us (never an existing entry or a link).
+int createbeside(const std::string& host, std::string& temp, mode_t mode) {
+  static unsigned serial = 0;
+  const auto slash = host.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? std::string() : host.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp =
+        dir + "." + base + "." + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".new";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+void writehostwhole(const std::string& host, std::string_view bytes, bool privatefile) {
+  struct stat old {};
+  const bool haveold = lstat(host.c_str(), &old) == 0;
+  if (haveold && S_ISDIR(old.st_mode))
+    TX_FAULT(kFaultPathAccess, "cannot write " + host + ": it is a directory");
+  // Renaming over a read-only file would succeed where writing it fails (and
+  // root may write anything: no write bit at all still means read-only).
+  if (haveold && S_ISREG(old.st_mode)) {
+    if (::access(host.c_str(), W_OK) != 0) writefault(host, errno);
+    if ((old.st_mode & 0222) == 0) writefault(host, EACCES);
+  }
+  std::string temp;
+  const int fd = createbeside(host, temp, privatefile ? 0600 : 0644);
+  if (fd < 0) writefault(host, errno);
+  int err = 0;
+  // Our own new file: a secret one gets exactly the site's mode for such
+  // files (whatever the umask), another replacing a plain file its mode.
+  if (privatefile)
+    (void)fchmod(fd, settings().dropfilemode);
+  else if (haveold && S_ISREG(old.st_mode))
+    (void)fchmod(fd, old.st_mode & 07777);
+  for (std::size_t done = 0; done < bytes.size() && err == 0;) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put > 0)
+      done += static_cast<std::size_t>(put);
+    else if (put == 0)
+      err = ENOSPC;
+    else if (errno != EINTR)
+      err = errno;
+  }
+  if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+  if (err == 0 && ::rename(temp.c_str(), host.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    writefault(host, err);
+  }
+}
+
+}  // namespace
+
+bool resolvepath(const std::string& dospath, std::string& hostpath, bool forcreate,
+                 std::string* why) {
+  auto fail = [why](const std::string& path, int err) {
+    if (why) *why = path + ": " + std::strerror(err);
+    return false;
+  };
+  if (dospath.empty() || dospath.find('\0') != std::string::npos) return false;
+  std::string base;
+  std::string rest = dospath;
+  if (dospath.size() >= 2 && dospath[1] == ':' &&
+      ((dospath[0] >= 'A' && dospath[0] <= 'Z') || (dospath[0] >= 'a' && dospath[0] <= 'z'))) {
+    base = drivedirectory(dospath[0]);
+    if (base.empty()) return fail("drive " + dospath.substr(0, 2) + " (not in [drives])", ENOENT);
+    rest = dospath.substr(2);
+  } else if (dospath[0] == '\\') {
+    base = drivedirectory('C');
+    if (base.empty()) return fail("drive C:", ENOENT);
+  } else if (dospath[0] == '/') {
+    base = "/";
+  }
+  const std::vector<std::string> parts = components(rest);
+  std::string cur = base;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    if (part == ".") continue;
+    const bool last = i + 1 == parts.size();
+    std::string found;
+    if (findcomponent(cur, part, !last, found)) {
+      cur = found;
+    } else if (last && forcreate) {
+      if (!cur.empty() && !isdirectory(cur)) return fail(cur, ENOTDIR);
+      cur = joinpath(cur, part);
+    } else if (findcomponent(cur, part, false, found)) {
+      return fail(found, ENOTDIR);  // there, but a file where a directory must be
+    } else {
+      return fail(joinpath(cur, part), ENOENT);
+    }
+  }
+  if (cur.empty()) cur = ".";
+  if (parts.empty() && !isdirectory(cur)) return fail(cur, ENOTDIR);
+  hostpath = cur;
+  return true;
+}
+
+std::vector<findentry> dosfind(const std::string& pattern, int attr) {
+  std::vector<findentry> out;
+  const auto sep = pattern.find_last_of("\\/");
+  std::string dirpart;
+  std::string namepart = pattern;
+  if (sep != std::string::npos) {
+    dirpart = pattern.substr(0, sep + 1);
+    namepart = pattern.substr(sep + 1);
+  } else if (pattern.size() >= 2 && pattern[1] == ':') {
+    dirpart = pattern.substr(0, 2);
+    namepart = pattern.substr(2);
+  }
+  if (namepart.empty()) return out;
+  std::string dir;
+  if (dirpart.empty()) {
+    dir = ".";
+  } else if (!resolvepath(dirpart, dir) || !isdirectory(dir)) {
+    return out;
+  }
+  for (const std::string& name : listdirectory(dir)) {
+    if (!dosmatch(namepart, name)) continue;
+    findentry e;
+    e.name = name;
+    e.hostpath = joinpath(dir, name);
+    struct stat st {};
+    if (stat(e.hostpath.c_str(), &st) != 0) continue;  // dangling link, or gone meanwhile
+    if (S_ISDIR(st.st_mode))
+      e.attr |= kAttrDirectory;
+    else if (S_ISREG(st.st_mode))
+      e.attr |= kAttrArchive;
+    else
+      e.attr |= kAttrSystem;  // devices, pipes, sockets: not plain files
+    if (name[0] == '.') e.attr |= kAttrHidden;
+    // Read-only: we cannot write it, or (as root, who can) no one is meant to.
+    if (access(e.hostpath.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0) e.attr |= kAttrReadOnly;
+    // Plain entries always match; hidden, system and directory ones only when asked for.
+    const int special = kAttrHidden | kAttrSystem | kAttrDirectory;
+    if ((e.attr & special & ~attr) != 0) continue;
+    const auto size = static_cast<unsigned long long>(st.st_size);
+    e.size = size > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
+                                                         : static_cast<uint32_t>(size);
+    e.mtime = st.st_mtime;
+    out.push_back(e);
+  }
+  return out;
+}
+
+dosfile::~dosfile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool dosfile::open(const std::string& dospath, filemode mode) {
+  close();
+  const bool reading = mode == filemode::read;
+  std::string host;
+  if (reading) {
+    if (!resolvepath(dospath, host)) return false;
+  } else {
+    host = pathforwriting(dospath);
+  }
+  int flags = O_CLOEXEC | O_NOCTTY;
+  switch (mode) {
+    case filemode::read:
+      flags |= O_RDONLY;
+      break;
+    case filemode::create:
+      flags |= O_WRONLY | O_CREAT | O_TRUNC;
+      break;
+    case filemode::append:
+      flags |= O_WRONLY | O_CREAT | O_APPEND;
+      break;
+    case filemode::update:
+      flags |= O_RDWR | O_CREAT;
+      break;
+  }
+  if (!reading && isdirectory(host))
+    TX_FAULT(kFaultPathAccess, "cannot write " + host + ": it is a directory");
+  int fd;
+  do {
+    fd = ::open(host.c_str(), flags, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int err = errno;
+    if (reading && (err == ENOENT || err == ENOTDIR)) return false;
+    TX_FAULT(faultfromerrno(err), describe(reading ? "cannot read" : "cannot write", host, err));
+  }
+  struct stat st {};
+  if (reading && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  pos_ = 0;
+  append_ = mode == filemode::append;
+  host_ = host;
+  return true;
+}
+
+void dosfile::close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR && errno != EINPROGRESS) {
+    const int err = errno;
+    TX_FAULT(faultfromerrno(err), describe("cannot close", host_, err));
+  }
+}
+
+long dosfile::size() const {
+  struct stat st {};
+  if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;
+  return static_cast<long>(st.st_size);
+}
+
+long dosfile::readat(long offset, void* buf, long n) const {
+  if (fd_ < 0) TX_FAULT(kFaultBadFileName, "read from a file that is not open");
+  if (offset < 0) TX_FAULT(kFaultBadRecordNumber, "read before the start of " + host_);
+  long done = 0;
+  auto* p = static_cast<char*>(buf);
+  while (done < n) {
+    const ssize_t got = pread(fd_, p + done, static_cast<std::size_t>(n - done), offset + done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int err = errno;
+      TX_FAULT(faultfromerrno(err), describe("cannot read", host_, err));
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+void dosfile::writeat(long offset, const void* buf, long n) {
+  if (fd_ < 0) TX_FAULT(kFaultBadFileName, "write to a file that is not open");
+  if (offset < 0 && !append_) TX_FAULT(kFaultBadRecordNumber, "write before the start of " + host_);
+  long done = 0;
+  const auto* p = static_cast<const char*>(buf);
+  while (done < n) {
+    const auto left = static_cast<std::size_t>(n - done);
+    const ssize_t put =
+        append_ ? ::write(fd_, p + done, left) : pwrite(fd_, p + done, left, offset + done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) {
+      const int err = errno;
+      TX_FAULT(faultfromerrno(err), describe("cannot write", host_, err));
+    }
+    if (put == 0) TX_FAULT(kFaultDiskFull, "cannot write " + host_ + ": no room");
+    done += put;
+  }
+  if (!append_ && n > 0) pos_ = offset + n;
+}
+
+void dosfile::write(const void* buf, long n) { writeat(pos_, buf, n); }
+
+bool readwholefile(const std::string& dospath, std::string& bytes) {
+  dosfile f;
+  if (!f.open(dospath, filemode::read)) return false;
+  std::string out;
+  char buf[65536];
+  for (long at = 0;;) {
+    const long got = f.readat(at, buf, sizeof buf);
+    if (got <= 0) break;
+    out.append(buf, static_cast<std::size_t>(got));
+    at += got;
+  }
+  bytes.swap(out);
+  return true;
+}
+
+void writewholefile(const std::string& dospath, std::string_view bytes, bool privatefile) {
+  writehostwhole(pathforwriting(dospath), bytes, privatefile);
+}
+
+void updatewholefile(const std::string& dospath, long offset, const void* data, long n,
+                     bool privatefile) {
+  if (offset < 0 || n < 0) TX_FAULT(kFaultBadRecordNumber, "write before the start of " + dospath);
+  const std::string host = pathforwriting(dospath);
+  std::string bytes = currentbytes(host);
+  const auto at = static_cast<std::size_t>(offset), count = static_cast<std::size_t>(n);
+  if (bytes.size() < at + count) bytes.resize(at + count, '\0');
+  bytes.replace(at, count, static_cast<const char*>(data), count);
+  writehostwhole(host, bytes, privatefile);
+}
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+// platform/host/: the host services under everything else: DOS paths and
+// files, directories, the site settings, the clock, faults, the host
+// environment, the character set, standard output and the pager. It includes
+// nothing of platform/fossil/ or platform/screen/.
+//
+// DOS paths and files on the host file system.
+//
+// A DOS path uses "\" (or "/") as separator and may start with a drive letter,
+// which the site settings map to a host directory. Each component is looked up
+// case-insensitively. A path starting with "/" is a host path, used unchanged
+// (components are still matched case-insensitively when the exact one is
+// missing).
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Translate a DOS path to the host path of an existing entry, or (forcreate)
+// to the host path an entry of that name would get: the directories must exist,
+// the last component takes the spelling of an existing entry in another case,
+// else the spelling given. Returns false for an unmapped drive or a missing
+// directory ("path not found").
+// why, when given, gets the host path that failed and the system's reason.
+bool resolvepath(const std::string& dospath, std::string& hostpath, bool forcreate = false,
+                 std::string* why = nullptr);
+
+// DOS attribute bits.
+constexpr int kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04, kAttrVolume = 0x08,
+              kAttrDirectory = 0x10, kAttrArchive = 0x20;
+
+struct findentry {
+  std::string name;      // as stored on the host
+  std::string hostpath;  // full host path
+  uint32_t size = 0;
+  int attr = 0;  // DOS attribute bits
+  std::time_t mtime = 0;
+};
+
+// Find first/next: every entry of the pattern's directory whose name matches
+// the last component with DOS "*" and "?" rules, case-insensitively, and whose
+// attributes are allowed by attr (directories only with kAttrDirectory; hidden
+// = name starting with "."; read-only = not writable by us).
+std::vector<findentry> dosfind(const std::string& pattern, int attr);
+
+enum class filemode {
+  read,    // existing file, reading only
+  create,  // create or truncate, writing
+  append,  // create when missing, writes go to the end
+  update,  // random access: create when missing, never truncate
+};
+
+// A host file opened from a DOS path. Failures other than "not found" on
+// read raise a fault; open() in read mode returns false when missing.
+class dosfile {
+ public:
+  dosfile() = default;
+  ~dosfile();
+  dosfile(const dosfile&) = delete;
+  dosfile& operator=(const dosfile&) = delete;
+
+  // mode read: false when the file does not exist (a directory is no file);
+  // any other failure to open it is a fault.
+  // Other modes: a fault when the file cannot be opened or created.
+  bool open(const std::string& dospath, filemode mode);
+  bool isopen() const { return fd_ >= 0; }
+  void close();
+
+  long size() const;
+  // Read up to n bytes at offset; returns the count read (short at the end).
+  long readat(long offset, void* buf, long n) const;
+  // Write all n bytes at offset (update/create) or at the end (append).
+  void writeat(long offset, const void* buf, long n);
+  void write(const void* buf, long n);  // sequential
+  void write(const std::string& s) { write(s.data(), static_cast<long>(s.size())); }
+  const std::string& hostpath() const { return host_; }
+
+ private:
+  int fd_ = -1;
+  long pos_ = 0;
+  bool append_ = false;
+  std::string host_;
+};
+
+// Read a whole file (false when missing).
+bool readwholefile(const std::string& dospath, std::string& bytes);
+
+// Write a file whole or not at all: the bytes go to a new file in the same
+// directory, which takes the name only once it is complete and closed. On any
+// failure the old file (or none) stays and a fault is raised. An entry of that
+// name that is a symbolic link is replaced, never followed; a directory on the
+// way may be a link. privatefile: the site's mode for secret files ([dropfiles]
+// mode, owner-only by default); otherwise a file replaced keeps its mode.
+void writewholefile(const std::string& dospath, std::string_view bytes, bool privatefile = false);
+
+// The same for a random-access file: a copy of the current file (none when
+// missing or not a plain file) with n bytes at offset (zero bytes fill a gap)
+// replaces it whole.
+void updatewholefile(const std::string& dospath, long offset, const void* data, long n,
+                     bool privatefile = false);
+
+}  // namespace platform

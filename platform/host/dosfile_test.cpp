@@ -1,0 +1,432 @@
+#include "platform/host/dosfile.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+#include "platform/host/fault.h"
+#include "platform/host/settings.h"
+#include "platform/host/testscratch.h"
+
+namespace platform {
+namespace {
+
+// A scratch tree entered as the current directory, with drives C: and D:
+// mapped into it through a parsed settings text.
+class dosfiletest : public ::testing::Test {
+ protected:
+  dosfiletest() : s(true) {
+    s.mkdir("c/OPUS/Misc");
+    s.mkdir("d/Games/door1");
+    s.file("c/OPUS/Misc/TAVERNIX.GBS", "menu");
+    s.file("d/Games/door1/DOOR.SYS", "x");
+    setsettingsfortest(
+        parsesettings("[drives]\nC = " + s / "c" + "\nd: = " + s / "d" + "/\n", "test.ini"));
+  }
+  ~dosfiletest() override { resetsettings(); }
+
+  std::string resolved(const std::string& dos, bool forcreate = false) {
+    std::string host;
+    return resolvepath(dos, host, forcreate) ? host : "(not found)";
+  }
+
+  testscratch s;
+};
+
+TEST_F(dosfiletest, saysthehostpathandthereasonofapathnotfound) {
+  const struct {
+    std::string dos, why;
+  } rows[] = {
+      {"C:\\opus\\nodir\\x.dat", s / "c/OPUS/nodir" + ": No such file or directory"},
+      {"C:\\opus\\misc\\tavernix.gbs\\x.dat", s / "c/OPUS/Misc/TAVERNIX.GBS" + ": Not a directory"},
+      {"Q:\\x.dat", "drive Q: (not in [drives]): No such file or directory"},
+  };
+  for (const auto& r : rows) {
+    std::string host, why;
+    EXPECT_FALSE(resolvepath(r.dos, host, true, &why)) << r.dos;
+    EXPECT_EQ(why, r.why);
+  }
+}
+
+TEST_F(dosfiletest, translatespaths) {
+  const std::string gbs = s / "c/OPUS/Misc/TAVERNIX.GBS";
+  std::string zform = "Z:" + gbs;
+  std::replace(zform.begin(), zform.end(), '/', '\\');
+  struct row {
+    std::string dos;
+    bool forcreate;
+    std::string host;
+  };
+  const row rows[] = {
+      {"C:\\opus\\misc\\tavernix.gbs", false, gbs},
+      {"c:/Opus/MISC/Tavernix.Gbs", false, gbs},
+      {"\\OPUS\\MISC\\TAVERNIX.GBS", false, gbs},  // leading "\" = root of C:
+      {"C:opus\\misc\\tavernix.gbs", false, gbs},  // no per-drive directory
+      {"C:\\opus\\.\\misc\\\\tavernix.gbs", false, gbs},
+      {zform, false, gbs},                           // Z: is the host root
+      {s / "C/opus/misc/tavernix.gbs", false, gbs},  // host path, case folded
+      {"D:\\GAMES\\DOOR1\\door.sys", false, s / "d/Games/door1/DOOR.SYS"},
+      {"d:\\games\\door1", false, s / "d/Games/door1"},
+      {"c:\\", false, s / "c"},
+      {"c\\opus\\misc\\TAVERNIX.gbs", false, "c/OPUS/Misc/TAVERNIX.GBS"},  // relative
+      {"E:\\anything", false, "(not found)"},                              // unmapped drive
+      {"E:\\new.txt", true, "(not found)"},
+      {"C:\\nodir\\tavernix.gbs", false, "(not found)"},
+      {"C:\\nodir\\new.txt", true, "(not found)"},
+      {"C:\\opus\\misc\\missing.txt", false, "(not found)"},
+      {"C:\\opus\\misc\\tavernix.gbs\\x", false, "(not found)"},     // a file is no directory
+      {"C:\\opus\\misc\\New.Txt", true, s / "c/OPUS/Misc/New.Txt"},  // spelling given
+      {"c:\\opus\\misc\\tavernix.gbs", true, gbs},                   // existing spelling kept
+      {"", false, "(not found)"},
+      {std::string("C:\\opus\\misc\\tav\0x", 18), true, "(not found)"},
+  };
+  for (const row& r : rows) EXPECT_EQ(resolved(r.dos, r.forcreate), r.host) << r.dos;
+}
+
+TEST_F(dosfiletest, exactspellingwinsoverothercase) {
+  s.file("File.txt", "mixed");
+  s.file("FILE.TXT", "upper");
+  EXPECT_EQ(resolved("File.txt"), "File.txt");
+  EXPECT_EQ(resolved("FILE.TXT"), "FILE.TXT");
+  std::string bytes;
+  ASSERT_TRUE(readwholefile("file.TXT", bytes));
+  EXPECT_TRUE(bytes == "mixed" || bytes == "upper");
+}
+
+TEST_F(dosfiletest, createwritesintotheexistingspelling) {
+  s.file("LASTUS01.BBS", "old contents");
+  {
+    dosfile f;
+    ASSERT_TRUE(f.open("lastus01.bbs", filemode::create));
+    f.write("new");
+  }
+  EXPECT_EQ(testscratch::read(s / "LASTUS01.BBS"), "new");
+  DIR* d = opendir(s.path().c_str());
+  int count = 0;
+  while (dirent* e = readdir(d))
+    if (strcasecmp(e->d_name, "lastus01.bbs") == 0) ++count;
+  closedir(d);
+  EXPECT_EQ(count, 1);
+}
+
+TEST(dosfiledefaults, defaultdrivecismadeunderxdgdatahome) {
+  testenv env{"XDG_DATA_HOME", "HOME"};
+  testscratch s;
+  setsettingsfortest(sitesettings{});
+  setenv("XDG_DATA_HOME", (s / "data").c_str(), 1);
+  std::string host;
+  ASSERT_TRUE(resolvepath("C:\\", host));
+  EXPECT_EQ(host, s / "data/tavernix/drive_c");
+  struct stat st {};
+  EXPECT_EQ(stat(host.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  ASSERT_TRUE(resolvepath("\\NEW.TXT", host, true));
+  EXPECT_EQ(host, s / "data/tavernix/drive_c/NEW.TXT");
+
+  // A relative XDG_DATA_HOME is ignored, as the XDG rules say.
+  setenv("XDG_DATA_HOME", "relative", 1);
+  setenv("HOME", (s / "home").c_str(), 1);
+  ASSERT_TRUE(resolvepath("c:", host));
+  EXPECT_EQ(host, s / "home/.local/share/tavernix/drive_c");
+
+  ASSERT_TRUE(resolvepath("z:\\", host));
+  EXPECT_EQ(host, "/");
+  EXPECT_FALSE(resolvepath("Q:\\x", host));
+  resetsettings();
+}
+
+TEST_F(dosfiletest, dosfindmatcheswildcardsandattributes) {
+  s.file("LASTUS01.BBS", "12345");
+  s.file("lastus02.bbs");
+  s.file("LASTUS1.DAT");
+  s.file("README");
+  s.file(".hidden");
+  s.mkdir("Doors.d");
+  chmod(s.file("LOCKED.BBS").c_str(), 0444);
+  auto names = [](const std::string& pattern, int attr) {
+    std::string out;
+    for (const findentry& e : dosfind(pattern, attr)) out += e.name + " ";
+    return out;
+  };
+  EXPECT_EQ(names("lastus0?.bbs", 0), "LASTUS01.BBS lastus02.bbs ");
+  EXPECT_EQ(names("LAST*", 0), "LASTUS01.BBS LASTUS1.DAT lastus02.bbs ");
+  EXPECT_EQ(names("*.BBS", 0), "LASTUS01.BBS LOCKED.BBS lastus02.bbs ");
+  EXPECT_EQ(names("lastus?.dat", 0), "LASTUS1.DAT ");
+  EXPECT_EQ(names("lastus?.bbs", 0), "");      // "?" is exactly one character
+  EXPECT_EQ(names("readme.*", 0), "README ");  // no extension matches ".*"
+  EXPECT_EQ(names("*.*", 0), "LASTUS01.BBS LASTUS1.DAT LOCKED.BBS README lastus02.bbs ");
+  EXPECT_EQ(names("*.*", kAttrDirectory),
+            "Doors.d LASTUS01.BBS LASTUS1.DAT LOCKED.BBS README c d lastus02.bbs ");
+  EXPECT_EQ(names("*", kAttrHidden),
+            ".hidden LASTUS01.BBS LASTUS1.DAT LOCKED.BBS README "
+            "lastus02.bbs ");
+  EXPECT_EQ(names("doors.D", 0x27), "");  // a directory is not a file
+  EXPECT_EQ(names("doors.D", 0x16), "Doors.d ");
+  EXPECT_EQ(names("C:\\OPUS\\MISC\\*.gbs", 0), "TAVERNIX.GBS ");
+  EXPECT_EQ(names("C:\\nodir\\*.*", 0), "");
+  EXPECT_EQ(names("E:\\*.*", 0), "");
+  EXPECT_EQ(names("C:\\OPUS\\", 0x37), "");
+
+  const std::vector<findentry> one = dosfind("LASTUS01.bbs", 0x27);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].size, 5u);
+  EXPECT_EQ(one[0].attr, kAttrArchive);
+  EXPECT_EQ(one[0].hostpath, "./LASTUS01.BBS");
+  EXPECT_GT(one[0].mtime, 0);
+  const std::vector<findentry> ro = dosfind("locked.bbs", 0x27);
+  ASSERT_EQ(ro.size(), 1u);
+  EXPECT_EQ(ro[0].attr, kAttrArchive | kAttrReadOnly);
+  const std::vector<findentry> dir = dosfind("DOORS.D", kAttrDirectory);
+  ASSERT_EQ(dir.size(), 1u);
+  EXPECT_EQ(dir[0].attr, kAttrDirectory);
+  const std::vector<findentry> hid = dosfind(".HIDDEN", kAttrHidden);
+  ASSERT_EQ(hid.size(), 1u);
+  EXPECT_EQ(hid[0].attr, kAttrHidden | kAttrArchive);
+}
+
+TEST_F(dosfiletest, updatewritesrecordsinplaceandappendadds) {
+  {
+    dosfile f;
+    ASSERT_TRUE(f.open("rec.dat", filemode::update));
+    f.writeat(0, "AAAAAAAAAA", 10);
+    f.writeat(15, "B", 1);  // past the end: the gap reads as zero bytes
+  }
+  EXPECT_EQ(testscratch::read(s / "rec.dat"), std::string("AAAAAAAAAA\0\0\0\0\0B", 16));
+  {
+    dosfile f;
+    ASSERT_TRUE(f.open("REC.DAT", filemode::update));
+    f.writeat(2, "xy", 2);
+    EXPECT_EQ(f.size(), 16);
+    char buf[8] = {};
+    EXPECT_EQ(f.readat(0, buf, 5), 5);
+    EXPECT_EQ(std::string(buf, 5), "AAxyA");
+    EXPECT_EQ(f.readat(14, buf, 8), 2);  // short at the end
+    EXPECT_EQ(f.readat(40, buf, 8), 0);
+  }
+  EXPECT_EQ(testscratch::read(s / "rec.dat"), std::string("AAxyAAAAAA\0\0\0\0\0B", 16));
+
+  for (const char* line : {"one\r\n", "two\r\n"}) {
+    dosfile f;
+    ASSERT_TRUE(f.open("Log.Txt", filemode::append));
+    f.write(line);
+    f.writeat(0, "+", 1);  // in append mode every write goes to the end
+  }
+  EXPECT_EQ(testscratch::read(s / "Log.Txt"), "one\r\n+two\r\n+");
+
+  {
+    dosfile f;
+    ASSERT_TRUE(f.open("log.txt", filemode::create));
+    f.write("ab");
+    f.write("cd");  // sequential writes follow each other
+  }
+  EXPECT_EQ(testscratch::read(s / "Log.Txt"), "abcd");
+
+  // A large write goes out whole.
+  std::string big(3 << 20, 'z');
+  big[12345] = '\0';
+  {
+    dosfile f;
+    ASSERT_TRUE(f.open("big.bin", filemode::create));
+    f.write(big);
+  }
+  std::string back;
+  ASSERT_TRUE(readwholefile("BIG.BIN", back));
+  EXPECT_TRUE(back == big);
+}
+
+int modeof(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+
+TEST_F(dosfiletest, wholefilesreplacetheoldoneandkeeptheirmode) {
+  const mode_t old = umask(022);
+  writewholefile("DOOR.SYS", "secret", true);
+  writewholefile("plain.txt", "plain");
+  chmod(s.file("OLD.SYS", "a much longer old text").c_str(), 0644);
+  writewholefile("old.sys", "new", true);  // replaced by our own owner-only file
+  chmod(s.file("KEEP.TXT", "old").c_str(), 0664);
+  writewholefile("keep.txt", "new");
+  umask(old);
+  EXPECT_EQ(modeof(s / "DOOR.SYS"), 0600);
+  EXPECT_EQ(modeof(s / "plain.txt"), 0644);
+  EXPECT_EQ(modeof(s / "OLD.SYS"), 0600);
+  EXPECT_EQ(modeof(s / "KEEP.TXT"), 0664);
+  EXPECT_EQ(testscratch::read(s / "OLD.SYS"), "new");
+
+  s.file("REC.DAT", "AAAAAAAAAA");
+  updatewholefile("rec.dat", 2, "xy", 2);
+  updatewholefile("rec.dat", 15, "B", 1);  // past the end: the gap is zero bytes
+  updatewholefile("new.dat", 0, "N", 1);
+  EXPECT_EQ(testscratch::read(s / "REC.DAT"), std::string("AAxyAAAAAA\0\0\0\0\0B", 16));
+  EXPECT_EQ(testscratch::read(s / "new.dat"), "N");
+
+  // Nothing but the files themselves is left behind.
+  std::vector<std::string> names;
+  for (const findentry& e : dosfind("*.*", kAttrHidden)) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"DOOR.SYS", "KEEP.TXT", "OLD.SYS", "REC.DAT",
+                                             "new.dat", "plain.txt"}));
+}
+
+// A link where a file is written is replaced, its target never touched; a
+// linked directory is just the way there.
+TEST_F(dosfiletest, linksarereplacednotfollowed) {
+  s.mkdir("real");
+  const std::string target = s.file("real/victim", "victim's text");
+  chmod(target.c_str(), 0644);
+  ASSERT_EQ(symlink(target.c_str(), (s / "DOOR.SYS").c_str()), 0);
+  ASSERT_EQ(symlink(target.c_str(), (s / "USERS").c_str()), 0);
+  ASSERT_EQ(symlink((s / "nowhere").c_str(), (s / "DANGLING").c_str()), 0);
+  ASSERT_EQ(symlink((s / "real").c_str(), (s / "drop").c_str()), 0);
+  writewholefile("DOOR.SYS", "door", true);
+  updatewholefile("USERS", 1, "u", 1, true);  // the link's target is not the old file
+  writewholefile("dangling", "d");
+  writewholefile("drop\\DOOR.SYS", "in the linked directory", true);
+  EXPECT_EQ(testscratch::read(target), "victim's text");
+  EXPECT_EQ(modeof(target), 0644);
+  EXPECT_FALSE(std::ifstream(s / "nowhere").good());
+  for (const char* name : {"DOOR.SYS", "USERS", "DANGLING"}) {
+    struct stat st {};
+    ASSERT_EQ(lstat((s / name).c_str(), &st), 0) << name;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+  }
+  EXPECT_EQ(testscratch::read(s / "DOOR.SYS"), "door");
+  EXPECT_EQ(testscratch::read(s / "USERS"), std::string("\0u", 2));
+  EXPECT_EQ(testscratch::read(s / "real/DOOR.SYS"), "in the linked directory");
+}
+
+TEST_F(dosfiletest, readingmissingthingsisnotfound) {
+  std::string bytes = "kept";
+  dosfile f;
+  EXPECT_FALSE(f.open("missing.txt", filemode::read));
+  EXPECT_FALSE(f.isopen());
+  EXPECT_FALSE(f.open("c", filemode::read));  // a directory is not a file
+  EXPECT_FALSE(f.open("E:\\x", filemode::read));
+  EXPECT_FALSE(readwholefile("C:\\nodir\\x", bytes));
+  EXPECT_EQ(bytes, "kept");
+  s.file("empty.txt");
+  EXPECT_TRUE(readwholefile("EMPTY.TXT", bytes));
+  EXPECT_EQ(bytes, "");
+}
+
+int faultcode(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const fault& f) {
+    EXPECT_FALSE(f.what.empty());
+    return f.code;
+  }
+  return 0;
+}
+
+TEST_F(dosfiletest, creationfailuresarefaults) {
+  auto create = [](const std::string& name) {
+    return [name] {
+      dosfile f;
+      f.open(name, filemode::create);
+    };
+  };
+  EXPECT_EQ(faultcode(create("C:\\nodir\\new.txt")), kFaultPathNotFound);
+  EXPECT_EQ(faultcode(create("E:\\new.txt")), kFaultPathNotFound);
+  EXPECT_EQ(faultcode(create("C:\\OPUS")), kFaultPathAccess);
+  EXPECT_EQ(faultcode([] { writewholefile("C:\\OPUS", "x"); }), kFaultPathAccess);
+  EXPECT_EQ(faultcode([] { updatewholefile("C:\\nodir\\x", 0, "x", 1); }), kFaultPathNotFound);
+  EXPECT_EQ(faultcode([] {
+              dosfile f;
+              f.open("x", filemode::append);
+              f.close();
+              f.write("late");
+            }),
+            kFaultBadFileName);
+}
+
+// Run fn in a child without root's override of permissions; its fault code
+// comes back as the exit status.
+int faultcodeunprivileged(const std::function<void()>& fn) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    int code = 0;
+    try {
+      fn();
+    } catch (const fault& f) {
+      code = f.code;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(dosfiletest, readonlydirectoryandfilegivepermissionfaults) {
+  s.mkdir("ro");
+  chmod(s.file("ro/LOCKED.DAT", "x").c_str(), 0444);
+  chmod((s / "ro").c_str(), 0555);
+  chmod(s.file("NOREAD.DAT", "x").c_str(), 0200);
+  s.mkdir("closed");
+  s.file("closed/INSIDE.DAT", "x");
+  chmod((s / "closed").c_str(), 0);
+  const std::string dir = s / "ro";
+  EXPECT_EQ(faultcodeunprivileged([&] {
+              dosfile f;
+              f.open(dir + "/NEW.TXT", filemode::create);
+            }),
+            kFaultPermission);
+  EXPECT_EQ(faultcodeunprivileged([&] {
+              dosfile f;
+              f.open(dir + "/locked.dat", filemode::update);
+            }),
+            kFaultPermission);
+  // A file in a directory we may not write cannot be replaced: it stays.
+  EXPECT_EQ(faultcodeunprivileged([&] { writewholefile(dir + "/LOCKED.DAT", "new"); }),
+            kFaultPermission);
+  EXPECT_EQ(testscratch::read(dir + "/LOCKED.DAT"), "x");
+  EXPECT_EQ(faultcodeunprivileged([&] {
+              std::string bytes;
+              readwholefile(s / "noread.dat", bytes);
+            }),
+            kFaultPermission);
+  EXPECT_EQ(faultcodeunprivileged([&] {
+              std::string bytes;
+              readwholefile(s / "closed/INSIDE.DAT", bytes);
+            }),
+            kFaultPermission);
+}
+
+int openfds() {
+  int n = 0;
+  DIR* d = opendir("/proc/self/fd");
+  while (readdir(d)) ++n;
+  closedir(d);
+  return n;
+}
+
+TEST_F(dosfiletest, nohandleleaks) {
+  const int before = openfds();
+  for (int i = 0; i < 50; ++i) {
+    dosfile f;
+    f.open("leak.txt", filemode::append);
+    f.write("x");
+    f.open("leak.txt", filemode::read);  // reopening closes the first handle
+    std::string bytes;
+    readwholefile("leak.txt", bytes);
+    readwholefile("c", bytes);
+    dosfind("*.*", 0x37);
+    faultcode([] {
+      dosfile g;
+      g.open("C:\\OPUS", filemode::create);
+    });
+  }
+  EXPECT_EQ(openfds(), before);
+}
+
+}  // namespace
+}  // namespace platform

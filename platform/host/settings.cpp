@@ -1,0 +1,298 @@
+#include "platform/host/settings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include "platform/host/hostenv.h"
+
+namespace platform {
+
+namespace {
+
+std::unique_ptr<sitesettings>& loaded() {
+  static std::unique_ptr<sitesettings> s;
+  return s;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string trimblanks(const std::string& s) {
+  const char* ws = " \t\r\n\f\v";
+  const auto b = s.find_first_not_of(ws);
+  if (b == std::string::npos) return std::string();
+  const auto e = s.find_last_not_of(ws);
+  return s.substr(b, e - b + 1);
+}
+
+// A comment starts with ";" or "#" at the start of the line or after a blank,
+// so values such as paths and passwords may hold those characters.
+std::string stripcomment(const std::string& line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != ';' && line[i] != '#') continue;
+    if (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t') return line.substr(0, i);
+  }
+  return line;
+}
+
+std::vector<std::string> words(const std::string& s) {
+  std::vector<std::string> out;
+  std::istringstream in(s);
+  std::string w;
+  while (in >> w) out.push_back(w);
+  return out;
+}
+
+// Whole decimal number in [lo, hi]; false otherwise.
+bool number(const std::string& s, long lo, long hi, long& v) {
+  if (s.empty() || s.size() > 9) return false;
+  v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  return v >= lo && v <= hi;
+}
+
+// "ADDR:PORT" (ADDR may be "[v6]") or "PORT" alone, meaning loopback.
+bool listentarget(const std::string& s, std::string& target) {
+  long port = 0;
+  const auto colon = s.rfind(':');
+  if (colon == std::string::npos) {
+    if (!number(s, 1, 65535, port)) return false;
+    target = "127.0.0.1:" + s;
+    return true;
+  }
+  const std::string addr = s.substr(0, colon);
+  if (addr.empty() || !number(s.substr(colon + 1), 1, 65535, port)) return false;
+  if (addr.front() == '[' && addr.back() != ']') return false;
+  target = s;
+  return true;
+}
+
+// The value of a [ports] line; an empty result means it is fine.
+std::string parseport(const std::string& value, portsetting& p) {
+  const std::vector<std::string> w = words(value);
+  if (w.empty()) return "missing port backend";
+  p = portsetting{};
+  p.kind = lower(w[0]);
+  std::size_t next = 1;
+  long n = 0;
+  if (p.kind == "stdio") {
+  } else if (p.kind == "socket") {
+    if (w.size() < 2 || !number(w[1], 0, 1000000, n)) return "socket needs a descriptor number";
+    p.target = w[1];
+    next = 2;
+  } else if (p.kind == "listen") {
+    if (w.size() < 2 || !listentarget(w[1], p.target)) return "listen needs ADDRESS:PORT or PORT";
+    next = 2;
+  } else if (p.kind == "serial") {
+    if (w.size() < 2) return "serial needs a device";
+    p.target = w[1];
+    next = 2;
+  } else {
+    return "unknown port backend \"" + w[0] + "\" (stdio, socket, listen or serial)";
+  }
+  for (; next < w.size(); ++next) {
+    const std::string word = lower(w[next]);
+    if (word == "raw" && (p.kind == "socket" || p.kind == "listen"))
+      p.telnet = false;
+    else if (word == "nocarrier" && p.kind == "serial")
+      p.nocarrier = true;
+    else if (word == "utf8" && p.kind != "serial")
+      p.utf8 = true;
+    else
+      return "unexpected \"" + w[next] + "\" after " + p.kind;
+  }
+  return std::string();
+}
+
+void warn(sitesettings& s, const std::string& source, int line, const std::string& msg) {
+  s.warnings.push_back(source + ":" + std::to_string(line) + ": " + msg);
+}
+
+// Permission bits in octal ("0640", "640"); false for anything else.
+bool octalmode(const std::string& v, unsigned& mode) {
+  if (v.empty() || v.size() > 4) return false;
+  mode = 0;
+  for (char c : v) {
+    if (c < '0' || c > '7') return false;
+    mode = mode * 8 + static_cast<unsigned>(c - '0');
+  }
+  return mode <= 0777;
+}
+
+// A [dropfiles] line; a bad value keeps the default.
+void dropfilesline(sitesettings& s, const std::string& key, const std::string& value,
+                   const std::string& source, int lineno) {
+  if (key == "names") {
+    const std::string v = lower(value);
+    if (v == "upper" || v == "lower")
+      s.lowerdropnames = v == "lower";
+    else
+      warn(s, source, lineno, "names must be upper or lower; upper is used");
+  } else if (key == "mode") {
+    unsigned mode = 0;
+    if (!octalmode(value, mode)) {
+      warn(s, source, lineno, "mode must be octal permission bits such as 0600; 0600 is used");
+    } else if ((mode & 0600) != 0600) {
+      warn(s, source, lineno, "mode must let the owner read and write (0600); 0600 is used");
+    } else {
+      s.dropfilemode = mode;
+      if (mode & 0004)
+        warn(s, source, lineno,
+             "mode " + value + " lets every user read the caller's password in drop files");
+    }
+  } else {
+    warn(s, source, lineno, "unknown key \"" + key + "\" in [dropfiles]");
+  }
+}
+
+std::unique_ptr<sitesettings> loadsettings() {
+  const std::string named = hostenv("TAVERNIX_INI");
+  std::vector<std::string> candidates;
+  if (!named.empty()) {
+    candidates.push_back(named);
+  } else {
+    candidates.push_back("tavernix.ini");
+    candidates.push_back(xdgdir("XDG_CONFIG_HOME", ".config") + "/tavernix/tavernix.ini");
+    candidates.push_back("/etc/tavernix.ini");
+  }
+  for (const std::string& path : candidates) {
+    std::string text;
+    const int err = readhostfile(path, text);
+    if (err == 0) {
+      auto s = std::make_unique<sitesettings>(parsesettings(text, path));
+      for (const std::string& w : s->warnings) std::fprintf(stderr, "%s\n", w.c_str());
+      return s;
+    }
+    if (!named.empty()) {
+      std::fprintf(stderr, "tavernix: TAVERNIX_INI names %s: %s; using the default settings\n",
+                   path.c_str(), std::strerror(err));
+      break;
+    }
+    if (err != ENOENT)
+      std::fprintf(stderr, "tavernix: %s: %s; file skipped\n", path.c_str(), std::strerror(err));
+  }
+  return std::make_unique<sitesettings>();
+}
+
+}  // namespace
+
+portsetting sitesettings::port(int index) const {
+  const auto it = ports.find(index);
+  if (it != ports.end()) return it->second;
+  portsetting p;
+  p.line = std::to_string(index) + " = stdio (the default)";
+  return p;
+}
+
+sitesettings parsesettings(const std::string& text, const std::string& source) {
+  sitesettings s;
+  s.source = source;
+  std::string section;
+  bool sectionknown = false;
+  std::istringstream in(text);
+  std::string raw;
+  int lineno = 0;
+  while (std::getline(in, raw)) {
+    ++lineno;
+    if (lineno == 1 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3);
+    const std::string line = trimblanks(stripcomment(raw));
+    if (line.empty()) continue;
+    if (line.front() == '[') {
+      if (line.back() != ']') {
+        warn(s, source, lineno, "section header without \"]\"");
+        section.clear();
+        sectionknown = true;  // its lines are skipped without further messages
+        continue;
+      }
+      section = lower(trimblanks(line.substr(1, line.size() - 2)));
+      sectionknown = true;
+      if (section != "drives" && section != "ports" && section != "pcboard" &&
+          section != "dropfiles")
+        warn(s, source, lineno, "unknown section [" + section + "]");
+      continue;
+    }
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) {
+      warn(s, source, lineno, "expected KEY = VALUE");
+      continue;
+    }
+    const std::string key = lower(trimblanks(line.substr(0, eq)));
+    const std::string value = trimblanks(line.substr(eq + 1));
+    if (key.empty()) {
+      warn(s, source, lineno, "missing key before \"=\"");
+      continue;
+    }
+    if (!sectionknown) {
+      warn(s, source, lineno, "\"" + key + "\" outside a section");
+      continue;
+    }
+    if (section == "drives") {
+      const bool shape =
+          (key.size() == 1 || (key.size() == 2 && key[1] == ':')) && key[0] >= 'a' && key[0] <= 'z';
+      if (!shape) {
+        warn(s, source, lineno, "drive key must be a letter, as C or C:");
+      } else if (value.empty() || value.front() != '/') {
+        warn(s, source, lineno,
+             "drive " + std::string(1, static_cast<char>(key[0] - 32)) +
+                 " needs an absolute host directory");
+      } else {
+        std::string dir = value;
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        s.drives[static_cast<char>(key[0] - 'a' + 'A')] = dir;
+      }
+    } else if (section == "ports") {
+      long index = 0;
+      portsetting p;
+      if (!number(key, 0, 254, index)) {
+        warn(s, source, lineno, "port index must be a number from 0 to 254");
+      } else {
+        const std::string msg = parseport(value, p);
+        p.line = key + " = " + value;
+        if (msg.empty())
+          s.ports[static_cast<int>(index)] = p;
+        else
+          warn(s, source, lineno, msg);
+      }
+    } else if (section == "pcboard") {
+      if (key == "sysop_password")
+        s.sysop_password = value;
+      else if (key == "dat_password")
+        s.dat_password = value;
+      else
+        warn(s, source, lineno, "unknown key \"" + key + "\" in [pcboard]");
+    } else if (section == "dropfiles") {
+      dropfilesline(s, key, value, source, lineno);
+    }
+    // Lines of an unknown section were reported at its header.
+  }
+  return s;
+}
+
+const sitesettings& settings() {
+  auto& s = loaded();
+  if (!s) s = loadsettings();
+  return *s;
+}
+
+bool adoptport(int index, const portsetting& p) {
+  settings();
+  auto& ports = loaded()->ports;
+  if (ports.count(index) != 0) return false;
+  ports[index] = p;
+  return true;
+}
+
+void resetsettings() { loaded().reset(); }
+
+void setsettingsfortest(const sitesettings& s) { loaded() = std::make_unique<sitesettings>(s); }
+
+}  // namespace platform
