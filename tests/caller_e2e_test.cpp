@@ -194,6 +194,18 @@ TEST(CallerChannel, TerminateAndHangUpSignalsOnASocketAreFatalTwo) {
   }
 }
 
+// Every mode, flag and control character of the terminal as it was.
+void expectsameterminal(int fd, const termios& before) {
+  termios after{};
+  ASSERT_EQ(::tcgetattr(fd, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+  EXPECT_EQ(std::vector<cc_t>(after.c_cc, after.c_cc + NCCS),
+            std::vector<cc_t>(before.c_cc, before.c_cc + NCCS));
+}
+
 // On standard input and output that are a terminal, it is left as it was.
 TEST(CallerChannel, TerminateSignalOnAStdioTerminalRestoresIt) {
   node n;
@@ -209,12 +221,48 @@ TEST(CallerChannel, TerminateSignalOnAStdioTerminalRestoresIt) {
   signalprogram(c.pid(), SIGTERM);
   const e2e::runresult r = c.wait();
   EXPECT_TRUE(e2e::endednormally(r)) << r.err;
-  termios after{};
-  ASSERT_EQ(::tcgetattr(t.slave(), &after), 0);
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  expectsameterminal(t.slave(), before);
   expectcarrierlost(n);
+}
+
+// A failure once the line is open (the chosen door's directory is missing)
+// goes through the error handler, which gives the line back as it was.
+void withmissingdoordirectory(node& n) {
+  n.dir.write("node.gam", e2e::gamesfile({e2e::door("A", "Arena", 1).text(e2e::gam::path, 60,
+                                                                           "NODIR\\")}));
+}
+
+void expecterrorhandler(const node& n, const e2e::runresult& r) {
+  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  EXPECT_NE(r.err.find(". Error Number 76\r\nPlease advise the authors..\r\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{});
+}
+
+TEST(CallerChannel, ErrorHandlerOnAStdioTerminalGivesItBack) {
+  node n;
+  withmissingdoordirectory(n);
+  e2e::terminal t;
+  termios before{};
+  ASSERT_EQ(::tcgetattr(t.slave(), &before), 0);
+  e2e::runoptions o = n.options("stdio");
+  o.stdinfd = o.stdoutfd = t.slave();
+  e2e::child c("tavernix", o);
+  ASSERT_TRUE(t.waitfor("Choose:")) << t.shown();
+  t.type("a\r");
+  expecterrorhandler(n, c.wait());
+  expectsameterminal(t.slave(), before);
+}
+
+TEST(CallerChannel, ErrorHandlerOnASocketEndsTheCall) {
+  node n;
+  withmissingdoordirectory(n);
+  n.start();
+  n.until("Choose:");
+  n.caller.send("a\r");
+  expecterrorhandler(n, n.program->wait());
+  n.caller.receive(100, 2000);  // to the end of the stream: the call is over
 }
 
 TEST(CallerChannel, CallerOnStandardIoTypesASelection) {

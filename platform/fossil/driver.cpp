@@ -25,9 +25,11 @@ namespace {
 
 constexpr uint8_t kRevision = 5;
 
+// The open ports. Never destroyed: the restore at exit reaches them, and it
+// may run after every static object is gone.
 std::map<int, std::unique_ptr<fossilport>>& ports() {
-  static std::map<int, std::unique_ptr<fossilport>> p;
-  return p;
+  static auto* const p = new std::map<int, std::unique_ptr<fossilport>>;
+  return *p;
 }
 
 fossilport* findport(int port) {
@@ -161,9 +163,17 @@ std::string& failure() {
   return why;
 }
 
+void restoreall();
+
+// The ports to give back at any end. Built before the restore at exit is
+// registered and never destroyed, so that restore always finds it whole.
 std::vector<fossilport*>& remembered() {
-  static std::vector<fossilport*> v;
-  return v;
+  static auto* const v = [] {
+    auto* made = new std::vector<fossilport*>;
+    std::atexit(restoreall);
+    return made;
+  }();
+  return *v;
 }
 
 void restore(fossilport& p) {
@@ -228,14 +238,7 @@ bool fossilrefuseerrno(const std::string& what, int err) {
 
 std::string fossilfailure() { return failure(); }
 
-void fossilremember(fossilport* p) {
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    std::atexit(restoreall);
-  }
-  remembered().push_back(p);
-}
+void fossilremember(fossilport* p) { remembered().push_back(p); }
 
 void fossilforget(fossilport* p) {
   auto& v = remembered();
