@@ -15,6 +15,7 @@
 #include "platform/host/dosdir.h"
 #include "platform/host/dosfile.h"
 #include "platform/host/fault.h"
+#include "platform/host/inilines.h"
 #include "platform/host/stdoutput.h"
 
 namespace {
@@ -268,21 +269,17 @@ struct parsed {
 };
 
 // One line into the parse; "" when it is fine, else why not.
-std::string parseline(std::string_view line, int number, parsed& p) {
-  line = blanktrim(line);
-  if (line.empty() || line[0] == ';' || line[0] == '#') return "";
-  if (line[0] == '[') {
-    const std::size_t close = line.find(']');
-    if (close == std::string_view::npos || !endsclean(line.substr(close + 1)))
-      return "a section line is [name]";
-    const std::string name = uppertext(blanktrim(line.substr(1, close - 1)));
+std::string parseline(const platform::iniline& line, parsed& p) {
+  if (line.what == platform::iniline::section) {
+    if (!line.closed || !endsclean(line.value)) return "a section line is [name]";
+    const std::string name = uppertext(line.name);
     p.seen.clear();
     if (name == "PRM") {
       if (p.hasprm)
         return "a second [prm] section (first on line " + std::to_string(p.prmline) + ")";
       if (!p.doors.empty()) return "[prm] after [door]: a file is one or the other";
       p.hasprm = true;
-      p.prmline = number;
+      p.prmline = line.number;
       p.prm = defaultprm();
       p.current = parsed::inprm;
     } else if (name == "DOOR") {
@@ -290,17 +287,15 @@ std::string parseline(std::string_view line, int number, parsed& p) {
       p.doors.push_back(newgame());
       p.current = parsed::indoor;
     } else {
-      return "unknown section [" + std::string(blanktrim(line.substr(1, close - 1))) +
-             "] (the sections are [prm] and [door])";
+      return "unknown section [" + std::string(line.name) + "] (the sections are [prm] and [door])";
     }
     return "";
   }
-  const std::size_t eq = line.find('=');
-  if (eq == std::string_view::npos) return "a line is key = value, [section] or ; comment";
-  const std::string keytext(blanktrim(line.substr(0, eq)));
+  if (line.what != platform::iniline::entry) return "a line is key = value, [section] or ; comment";
+  const std::string keytext(line.name);
   const std::string key = uppertext(keytext);
   if (p.current == parsed::none) return keytext + " is outside a section";
-  fieldsetter set{key, blanktrim(line.substr(eq + 1)), false, std::string()};
+  fieldsetter set{key, line.value, false, std::string()};
   if (p.current == parsed::inprm)
     prmfields(p.prm, set);
   else
@@ -308,7 +303,7 @@ std::string parseline(std::string_view line, int number, parsed& p) {
   const char* section = p.current == parsed::inprm ? "[prm]" : "[door]";
   if (!set.found) return "unknown key " + keytext + " in " + section;
   if (!set.why.empty()) return keytext + ": " + set.why;
-  const auto [at, fresh] = p.seen.emplace(key, number);
+  const auto [at, fresh] = p.seen.emplace(key, line.number);
   if (!fresh) return keytext + " given twice (first on line " + std::to_string(at->second) + ")";
   return "";
 }
@@ -388,17 +383,15 @@ bool configtext(const std::string& name, const std::string& bytes, std::string& 
 bool configbytes(const std::string& name, const std::string& text, std::string& bytes,
                  std::string& error) {
   parsed p;
-  int number = 1;
-  for (std::size_t at = 0; at <= text.size(); ++number) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string why = parseline(std::string_view(text).substr(at, end - at), number, p);
-    if (!why.empty()) {
-      error = "line " + std::to_string(number) + ": " + why;
-      return false;
-    }
-    at = end + 1;
-  }
+  error.clear();
+  platform::readinilines(text, platform::inicomments::wholeline,
+                         [&](const platform::iniline& line) {
+                           const std::string why = parseline(line, p);
+                           if (!why.empty())
+                             error = "line " + std::to_string(line.number) + ": " + why;
+                           return why.empty();
+                         });
+  if (!error.empty()) return false;
   const filekind kind = namekind(name);
   if (kind == filekind::prm && !p.hasprm) {
     error = name + " is a parameter file: the text needs a [prm] section";

@@ -1,7 +1,8 @@
 // platform/host/: the host services under everything else: DOS paths and
-// files, directories, the site settings, the clock, faults, the host
-// environment, the character set, standard output and the pager. It includes
-// nothing of platform/fossil/ or platform/screen/.
+// files, directories, the site settings and the INI lines both setting texts
+// are read from, the clock, faults, the host environment, the character set,
+// standard output and the pager. It includes nothing of platform/fossil/ or
+// platform/screen/.
 //
 // DOS paths and files on the host file system.
 //

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/host/hostenv.h"
+#include "platform/host/inilines.h"
 
 namespace platform {
 
@@ -21,24 +22,6 @@ std::string lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
-}
-
-std::string trimblanks(const std::string& s) {
-  const char* ws = " \t\r\n\f\v";
-  const auto b = s.find_first_not_of(ws);
-  if (b == std::string::npos) return std::string();
-  const auto e = s.find_last_not_of(ws);
-  return s.substr(b, e - b + 1);
-}
-
-// A comment starts with ";" or "#" at the start of the line or after a blank,
-// so values such as paths and passwords may hold those characters.
-std::string stripcomment(const std::string& line) {
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] != ';' && line[i] != '#') continue;
-    if (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t') return line.substr(0, i);
-  }
-  return line;
 }
 
 std::vector<std::string> words(const std::string& s) {
@@ -154,6 +137,49 @@ void dropfilesline(sitesettings& s, const std::string& key, const std::string& v
   }
 }
 
+// A key line of a known section (lines of an unknown one were reported at
+// its header).
+void keyline(sitesettings& s, const std::string& section, const std::string& key,
+             const std::string& value, const std::string& source, int lineno) {
+  if (section == "drives") {
+    const bool shape =
+        (key.size() == 1 || (key.size() == 2 && key[1] == ':')) && key[0] >= 'a' && key[0] <= 'z';
+    if (!shape) {
+      warn(s, source, lineno, "drive key must be a letter, as C or C:");
+    } else if (value.empty() || value.front() != '/') {
+      warn(s, source, lineno,
+           "drive " + std::string(1, static_cast<char>(key[0] - 32)) +
+               " needs an absolute host directory");
+    } else {
+      std::string dir = value;
+      while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+      s.drives[static_cast<char>(key[0] - 'a' + 'A')] = dir;
+    }
+  } else if (section == "ports") {
+    long index = 0;
+    portsetting p;
+    if (!number(key, 0, 254, index)) {
+      warn(s, source, lineno, "port index must be a number from 0 to 254");
+    } else {
+      const std::string msg = parseport(value, p);
+      p.line = key + " = " + value;
+      if (msg.empty())
+        s.ports[static_cast<int>(index)] = p;
+      else
+        warn(s, source, lineno, msg);
+    }
+  } else if (section == "pcboard") {
+    if (key == "sysop_password")
+      s.sysop_password = value;
+    else if (key == "dat_password")
+      s.dat_password = value;
+    else
+      warn(s, source, lineno, "unknown key \"" + key + "\" in [pcboard]");
+  } else if (section == "dropfiles") {
+    dropfilesline(s, key, value, source, lineno);
+  }
+}
+
 std::unique_ptr<sitesettings> loadsettings() {
   const std::string named = hostenv("TAVERNIX_INI");
   std::vector<std::string> candidates;
@@ -198,82 +224,39 @@ sitesettings parsesettings(const std::string& text, const std::string& source) {
   s.source = source;
   std::string section;
   bool sectionknown = false;
-  std::istringstream in(text);
-  std::string raw;
-  int lineno = 0;
-  while (std::getline(in, raw)) {
-    ++lineno;
-    if (lineno == 1 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3);
-    const std::string line = trimblanks(stripcomment(raw));
-    if (line.empty()) continue;
-    if (line.front() == '[') {
-      if (line.back() != ']') {
+  readinilines(text, inicomments::afterblank, [&](const iniline& l) {
+    const int lineno = l.number;
+    if (l.what == iniline::section) {
+      if (!l.closed || !l.value.empty()) {
         warn(s, source, lineno, "section header without \"]\"");
         section.clear();
         sectionknown = true;  // its lines are skipped without further messages
-        continue;
+        return true;
       }
-      section = lower(trimblanks(line.substr(1, line.size() - 2)));
+      section = lower(std::string(l.name));
       sectionknown = true;
       if (section != "drives" && section != "ports" && section != "pcboard" &&
           section != "dropfiles")
         warn(s, source, lineno, "unknown section [" + section + "]");
-      continue;
+      return true;
     }
-    const auto eq = line.find('=');
-    if (eq == std::string::npos) {
+    if (l.what != iniline::entry) {
       warn(s, source, lineno, "expected KEY = VALUE");
-      continue;
+      return true;
     }
-    const std::string key = lower(trimblanks(line.substr(0, eq)));
-    const std::string value = trimblanks(line.substr(eq + 1));
+    const std::string key = lower(std::string(l.name));
+    const std::string value(l.value);
     if (key.empty()) {
       warn(s, source, lineno, "missing key before \"=\"");
-      continue;
+      return true;
     }
     if (!sectionknown) {
       warn(s, source, lineno, "\"" + key + "\" outside a section");
-      continue;
+      return true;
     }
-    if (section == "drives") {
-      const bool shape =
-          (key.size() == 1 || (key.size() == 2 && key[1] == ':')) && key[0] >= 'a' && key[0] <= 'z';
-      if (!shape) {
-        warn(s, source, lineno, "drive key must be a letter, as C or C:");
-      } else if (value.empty() || value.front() != '/') {
-        warn(s, source, lineno,
-             "drive " + std::string(1, static_cast<char>(key[0] - 32)) +
-                 " needs an absolute host directory");
-      } else {
-        std::string dir = value;
-        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-        s.drives[static_cast<char>(key[0] - 'a' + 'A')] = dir;
-      }
-    } else if (section == "ports") {
-      long index = 0;
-      portsetting p;
-      if (!number(key, 0, 254, index)) {
-        warn(s, source, lineno, "port index must be a number from 0 to 254");
-      } else {
-        const std::string msg = parseport(value, p);
-        p.line = key + " = " + value;
-        if (msg.empty())
-          s.ports[static_cast<int>(index)] = p;
-        else
-          warn(s, source, lineno, msg);
-      }
-    } else if (section == "pcboard") {
-      if (key == "sysop_password")
-        s.sysop_password = value;
-      else if (key == "dat_password")
-        s.dat_password = value;
-      else
-        warn(s, source, lineno, "unknown key \"" + key + "\" in [pcboard]");
-    } else if (section == "dropfiles") {
-      dropfilesline(s, key, value, source, lineno);
-    }
-    // Lines of an unknown section were reported at its header.
-  }
+    keyline(s, section, key, value, source, lineno);
+    return true;
+  });
   return s;
 }
 
