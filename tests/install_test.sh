@@ -1,7 +1,7 @@
 #!/bin/sh
 # The installed tree: programs, manual pages and docs in their places, the
 # demo's one-shot path run from it, and the Debian package's file list where
-# dpkg-deb exists.
+# dpkg-deb exists, checked by lintian where that is installed.
 #   sh tests/install_test.sh BUILD-DIR
 set -eu
 build=$(cd "$1" && pwd)
@@ -12,8 +12,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/tavernix bin/tx_parms bin/tavernix-mkdemo \
-         share/man/man1/tavernix.1 share/man/man1/tavercfg.1 share/man/man1/tx_parms.1 \
-         share/man/man5/tavernix.ini.5 share/doc/tavernix/README.md \
+         share/man/man1/tavernix.1.gz share/man/man1/tavercfg.1.gz share/man/man1/tx_parms.1.gz \
+         share/man/man1/tavernix-mkdemo.1.gz share/man/man5/tavernix.ini.5.gz \
+         share/doc/tavernix/README.md share/doc/tavernix/changelog.gz \
          share/doc/tavernix/copyright share/doc/tavernix/launcher.sh \
          share/doc/tavernix/demo/demo.sh; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
@@ -22,13 +23,13 @@ done
 [ ! -e "$prefix/share/doc/tavernix/man" ] || fail "the manual sources are installed as docs"
 
 # Manual pages: no warnings from groff, and man shows them.
-for page in "$prefix"/share/man/man1/*.1 "$prefix"/share/man/man5/*.5; do
+for page in "$prefix"/share/man/man1/*.1.gz "$prefix"/share/man/man5/*.5.gz; do
   if command -v groff >/dev/null; then
-    out=$(groff -man -ww -z "$page" 2>&1) || fail "groff failed on $page"
+    out=$(gzip -dc "$page" | groff -man -ww -z 2>&1) || fail "groff failed on $page"
     [ -z "$out" ] || fail "groff warns on $page: $out"
   fi
   if command -v man >/dev/null; then
-    name=$(basename "$page" | sed 's/\.[0-9]$//' | tr a-z A-Z)
+    name=$(basename "$page" .gz | sed 's/\.[0-9]$//' | tr a-z A-Z)
     MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "$name" || fail "man does not show $page"
   fi
 done
@@ -48,12 +49,18 @@ if command -v dpkg-deb >/dev/null && command -v cpack >/dev/null; then
   [ -n "$deb" ] || fail "no .deb made: $(cat "$scratch/cpack.out")"
   list=$(dpkg-deb -c "$deb" | awk '{print $NF}')
   for f in ./usr/bin/tavernix ./usr/bin/tx_parms ./usr/bin/tavernix-mkdemo \
-           ./usr/share/man/man1/tavernix.1 ./usr/share/man/man5/tavernix.ini.5 \
+           ./usr/share/man/man1/tavernix.1.gz ./usr/share/man/man5/tavernix.ini.5.gz \
            ./usr/share/doc/tavernix/copyright ./usr/share/doc/tavernix/README.md; do
     echo "$list" | grep -qx "$f" || fail "the package lacks $f"
   done
   [ "$(dpkg-deb -f "$deb" Package)" = tavernix ] || fail "the package is not named tavernix"
   dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "Depends lacks libc6: $(dpkg-deb -f "$deb" Depends)"
+  if command -v lintian >/dev/null; then
+    lintian --fail-on error,warning "$deb" \
+      >"$scratch/lintian.out" 2>&1 || fail "lintian: $(grep -v '^running with root' "$scratch/lintian.out")"
+  else
+    echo "lintian missing: package not linted"
+  fi
 else
   echo "dpkg-deb or cpack missing: package not checked"
 fi
