@@ -156,6 +156,18 @@ void service(fossilport& p) {
   pumpin(p);
   pumpout(p);
   if (!p.lost && (hangupsignal != 0 || !p.backend->carrier(p) || outputclosed(p))) markgone(p);
+  p.lastlook = fossilmonotonic();
+}
+
+// What a look found stays true for a moment: whatever arrives since wakes
+// the next wait at once, so looking again in the same pass finds nothing.
+constexpr double kLookFreshSeconds = 0.02;
+
+void look(fossilport& p) {
+  if (fossilmonotonic() - p.lastlook >= kLookFreshSeconds)
+    service(p);
+  else if (!p.lost && hangupsignal != 0)
+    markgone(p);
 }
 
 std::string& failure() {
@@ -307,7 +319,7 @@ void fossilsetline(int port, uint8_t parms) {
 uint8_t fossilreceive(int port) {
   fossilport* p = findport(port);
   if (p == nullptr) return 0;
-  service(*p);
+  if (p->incount == 0) look(*p);
   while (p->incount == 0 && !p->lost) {  // function 02h waits, but not past a lost line
     waitfd(p->infd, 100, true);
     service(*p);
@@ -322,7 +334,7 @@ uint8_t fossilreceive(int port) {
 uint16_t fossilstatus(int port) {
   fossilport* p = findport(port);
   if (p == nullptr) return kFossilStatusAlways;
-  service(*p);
+  look(*p);
   uint16_t status = kFossilStatusAlways;
   if (!p->lost) status |= kFossilStatusCarrier;
   if (p->incount > 0) status |= kFossilStatusInput;
@@ -400,6 +412,7 @@ fossilwatch fossilwatchfds() {
     if (p->incount < kFossilInSize) w.infd = p->infd;
     w.outfd = p->outfd;
     w.outputpending = !p->out.empty();
+    if (p->backend == &serialbackend && !p->ignoredcd) w.carrierpolled = true;
   }
   return w;
 }

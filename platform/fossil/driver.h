@@ -84,9 +84,12 @@ struct fossilwatch {
   int outfd = -1;
   bool outputpending = false;
   bool inputready = false;  // received bytes (or a hang-up) wait in the driver: do not block
+  bool carrierpolled = false;  // carrier is a modem signal no descriptor reports: look often
 };
 fossilwatch fossilwatchfds();
-// Move bytes between the driver's buffers and the line (after a wait).
+// Move bytes between the driver's buffers and the line and check carrier
+// (after a wait). Function 03h and 02h answer from this look while it is
+// fresh, so a pass of a polling loop after a wait makes no system call more.
 void fossilservice();
 // Block up to ms until the port's pending output can move (or the line is
 // gone), then move it. Received bytes do not end the wait: a sender waiting

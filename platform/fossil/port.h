@@ -44,6 +44,7 @@ struct fossilport {
   std::size_t inhead = 0, incount = 0;
   std::string out;          // pending output, already telnet-escaped
   double lastprogress = 0;  // monotonic seconds of the last byte written
+  double lastlook = -1;     // monotonic seconds of the last look at the line
   // What the port's descriptors were before we took them, for every end.
   int savedinflags = -1, savedoutflags = -1;
   bool ownfds = false;  // close the descriptors at the end
