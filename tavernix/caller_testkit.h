@@ -48,7 +48,7 @@ struct fastclock {
     speed = spd;
     stopafter = stop;
     start = std::chrono::steady_clock::now();
-    platform::setclocksource(now);
+    platform::setclocksource(now, spd);
   }
 };
 

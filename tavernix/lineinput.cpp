@@ -4,9 +4,10 @@
 
 #include "platform/host/clock.h"
 #include "platform/screen/keyboard.h"
-#include "platform/wait.h"
+#include "platform/screen/screen.h"
 #include "tavernix/callerline.h"
 #include "tavernix/fatal.h"
+#include "tavernix/idlewake.h"
 #include "tavernix/keypause.h"
 #include "tavernix/log.h"
 #include "tavernix/output.h"
@@ -19,7 +20,6 @@ namespace {
 
 // Longest line kept: a caller who floods without Enter gets no more echoed.
 constexpr std::size_t kMaxLine = 255;
-constexpr int kPassWaitMs = 100;
 
 constexpr char kBackspace = 8;
 constexpr char kDelete = 127;  // what most Linux terminals and telnet clients send for Backspace
@@ -157,8 +157,17 @@ std::string lineinput(int16_t masked) {
       vidwrite(numtext(idle) + " ", dorparm.statusrow, 77, 0x7F);
     }
 
-    if (!active && !paused && (result.empty() || result.back() != '\r'))
-      platform::waitevents(kPassWaitMs);
+    if (!active && !paused && (result.empty() || result.back() != '\r')) {
+      idlemoments m;
+      m.now = platform::clocktimer();
+      m.idlestart = idlestart;
+      m.watched = m.reminds = !localsession(dorparm);
+      m.reminder = dorparm.tavernix.reminder;
+      m.timeout = dorparm.tavernix.timeout;
+      m.countershown = platform::screenwatched();
+      m.untilminute = secondsuntilcount();
+      waitidle(m);
+    }
   } while (result.empty() || result.back() != '\r');
   return result;
 }

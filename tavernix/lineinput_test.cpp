@@ -11,6 +11,15 @@ namespace {
 
 using callertest::fastclock;
 
+// A sysop watches the screen from elsewhere: the idle counter is drawn each
+// second, so the wait wakes each second (and reads the test clock).
+struct sysopwatching {
+  sysopwatching() { platform::screenwatch(true); }
+  ~sysopwatching() { platform::screenwatch(false); }
+  sysopwatching(const sysopwatching&) = delete;
+  sysopwatching& operator=(const sysopwatching&) = delete;
+};
+
 class LineInput : public callertest::callerfixture {
  protected:
   void SetUp() override {
@@ -88,6 +97,7 @@ TEST_F(LineInput, IdleCallerIsRemindedOnceThenTimedOut) {
   dorparm.tavernix.reminder = 3;
   dorparm.tavernix.timeout = 6;
   dorparm.tavernix.snoop = 0;  // the counter is drawn whatever the display switch says
+  const sysopwatching sysop;
   fastclock::set(12 * 3600 + 0.25, 5);
   read(0);
   finish();
@@ -121,6 +131,7 @@ TEST_F(LineInput, TypingRestartsTheIdlePeriod) {
 TEST_F(LineInput, IdleAcrossMidnightNeverRemindsNorTimesOut) {
   dorparm.tavernix.reminder = 2;
   dorparm.tavernix.timeout = 3;
+  const sysopwatching sysop;        // nothing else is due: the clock's stop is seen
   fastclock::set(86400 - 1, 5, 8);  // one second before midnight, stopped after 8 s
   read(0);
   finish();

@@ -10,9 +10,9 @@
 #include "platform/host/clock.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
-#include "platform/wait.h"
 #include "tavernix/callerline.h"
 #include "tavernix/fatal.h"
+#include "tavernix/idlewake.h"
 #include "tavernix/keypause.h"
 #include "tavernix/lineinput.h"
 #include "tavernix/output.h"
@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kPassWaitMs = 100;
 constexpr char kEsc = 27;
 
 // The bytes renderline acts on; every other byte is copied in runs.
@@ -112,7 +111,12 @@ void pauseforenter() {
       if (!key.empty()) break;
       if (!localsession(dorparm) && platform::clocktimer() - idlestart > dorparm.tavernix.timeout)
         idletimeout();
-      platform::waitevents(kPassWaitMs);
+      idlemoments m;
+      m.now = platform::clocktimer();
+      m.idlestart = idlestart;
+      m.watched = !localsession(dorparm);
+      m.timeout = dorparm.tavernix.timeout;
+      waitidle(m);
     }
     if (key == "\r") return;
   }

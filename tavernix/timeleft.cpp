@@ -1,5 +1,6 @@
 #include "tavernix/timeleft.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/host/clock.h"
@@ -42,6 +43,12 @@ bool counttime() {
   count.counted = minutes;
   dorparm.timeleft = saturate16(static_cast<long long>(dorparm.timeleft) - spent);
   return true;
+}
+
+double secondsuntilcount() {
+  if (!count.running) return -1;
+  const double next = count.started + 60.0 * static_cast<double>(count.counted + 1);
+  return std::max(0.0, next - platform::clockseconds());
 }
 
 void timeisup() {

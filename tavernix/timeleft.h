@@ -7,5 +7,7 @@ void starttimecount();
 // Take the whole minutes spent since the last count off dorparm.timeleft;
 // true when it changed. Does nothing before starttimecount().
 bool counttime();
+// Seconds until counttime() takes the next minute off; -1 before starttimecount().
+double secondsuntilcount();
 // The caller has no time left: tell him and take fatal error 4.
 [[noreturn]] void timeisup();

@@ -334,6 +334,41 @@ TEST(CallerChannel, IdleCallerIsRemindedOnceThenSentBack) {
   expectfatal(n, 4, "John Smith Inactivity TimeOut");
 }
 
+// The voluntary context switches of the program a child runs (under faketime,
+// its child): each is one wake from a wait. -1 when it cannot be read.
+long wakeups(int pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  if (name == "faketime") {
+    std::ifstream kids("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                       "/children");
+    if (!(kids >> pid)) return -1;
+  }
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+  return -1;
+}
+
+// Nobody types and no sysop's screen shows the idle counter: the node sleeps
+// until something is due (here the next minute of the time count), where
+// passes of a tenth of a second made fifty wakes in five seconds.
+TEST(CallerChannel, IdleNodeWithoutAScreenSleeps) {
+  node n;
+  n.prm.i16(p::reminder, 600).i16(p::timeout, 1200);
+  n.start();
+  n.until("Choose:");
+  const long before = wakeups(n.program->pid());
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  const long after = wakeups(n.program->pid());
+  ASSERT_GE(before, 0);
+  EXPECT_LE(after - before, 10);
+  n.caller.send("a\r");
+  n.finish();
+  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.A"});
+}
+
 // The program's clock runs 30 times as fast: 4.5 real seconds at the prompt
 // are two minutes and a quarter, whatever start-up took.
 TEST(TimeLeft, MinutesSpentAtTheMenuComeOffTheHandOff) {

@@ -21,6 +21,7 @@ double systemclock() {
 }
 
 clocksourcefn source = nullptr;
+double sourcespeed = 1;
 
 double now() { return source ? source() : systemclock(); }
 
@@ -39,7 +40,17 @@ std::string twodigit(int v) {
 
 }  // namespace
 
-void setclocksource(clocksourcefn fn) { source = fn; }
+void setclocksource(clocksourcefn fn, double speed) {
+  source = fn;
+  sourcespeed = fn != nullptr && speed > 0 ? speed : 1;
+}
+
+int clockwaitms(double seconds) {
+  if (!(seconds > 0)) return 0;
+  const double ms = std::ceil(seconds * 1000.0 / sourcespeed);
+  constexpr double kLongest = 24.0 * 3600 * 1000;
+  return static_cast<int>(ms > kLongest ? kLongest : ms);
+}
 
 std::string clockdate() {
   const std::tm tm = splitlocal(now());

@@ -22,8 +22,13 @@ clockparts clocksplit(long long unixtime);
 namespace platform {
 
 // Tests may replace the system clock with a function returning local time as
-// seconds since the epoch (fractions allowed); nullptr restores the clock.
+// seconds since the epoch (fractions allowed) that runs speed times as fast as
+// real time (0: a clock that stands still); nullptr restores the clock.
 using clocksourcefn = double (*)();
-void setclocksource(clocksourcefn fn);
+void setclocksource(clocksourcefn fn, double speed = 0);
+
+// Real milliseconds until the clock has moved on by seconds, rounded up (0
+// for none or less). A clock that stands still is waited for in real time.
+int clockwaitms(double seconds);
 
 }  // namespace platform

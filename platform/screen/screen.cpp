@@ -112,6 +112,19 @@ bool screenheadless() { return !rendererrunning(); }
 
 bool screenvisible() { return rendererrunning() || (!instance.started && isatty(STDOUT_FILENO)); }
 
+namespace {
+int watchers = 0;
+}  // namespace
+
+bool screenwatched() { return rendererrunning() || watchers > 0; }
+
+void screenwatch(bool on) {
+  if (on)
+    ++watchers;
+  else if (watchers > 0)
+    --watchers;
+}
+
 int screenrows() { return frame().rows; }
 int screencols() { return kScreenCols; }
 

@@ -37,6 +37,12 @@ bool screenheadless();
 // True when what the console shows reaches the sysop: the renderer runs, or
 // the screen was never started and its text will be printed at the stop.
 bool screenvisible();
+// Someone sees the cells as they change: the renderer draws them, or a sysop
+// watches them from elsewhere (screenwatch).
+bool screenwatched();
+// A sysop starts (true) or stops (false) watching the cells from elsewhere;
+// the starts and stops are counted.
+void screenwatch(bool on);
 
 int screenrows();  // 25 or more
 int screencols();  // 80
