@@ -111,20 +111,26 @@ bool octalmode(const std::string& v, unsigned& mode) {
   return mode <= 0777;
 }
 
-// A [dropfiles] line; a bad value keeps the default.
+// A [dropfiles] line; a bad value gives the default, whatever a line before
+// it set.
 void dropfilesline(sitesettings& s, const std::string& key, const std::string& value,
                    const std::string& source, int lineno) {
+  const sitesettings defaults;
   if (key == "names") {
     const std::string v = lower(value);
-    if (v == "upper" || v == "lower")
+    if (v == "upper" || v == "lower") {
       s.lowerdropnames = v == "lower";
-    else
+    } else {
+      s.lowerdropnames = defaults.lowerdropnames;
       warn(s, source, lineno, "names must be upper or lower; upper is used");
+    }
   } else if (key == "mode") {
     unsigned mode = 0;
     if (!octalmode(value, mode)) {
+      s.dropfilemode = defaults.dropfilemode;
       warn(s, source, lineno, "mode must be octal permission bits such as 0600; 0600 is used");
     } else if ((mode & 0600) != 0600) {
+      s.dropfilemode = defaults.dropfilemode;
       warn(s, source, lineno, "mode must let the owner read and write (0600); 0600 is used");
     } else {
       s.dropfilemode = mode;

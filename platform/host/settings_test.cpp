@@ -238,6 +238,13 @@ TEST(settings, dropfilesnamesandmode) {
       {"mode = 0644\n", false, 0644,
        "x:2: mode 0644 lets every user read the caller's password in drop files"},
       {"case = lower\n", false, 0600, "x:2: unknown key \"case\" in [dropfiles]"},
+      // A bad value after a good one: the default, as the message says.
+      {"names = lower\nnames = mixed\n", false, 0600,
+       "x:3: names must be upper or lower; upper is used"},
+      {"mode = 0640\nmode = 0648\n", false, 0600,
+       "x:3: mode must be octal permission bits such as 0600; 0600 is used"},
+      {"mode = 0640\nmode = 0440\n", false, 0600,
+       "x:3: mode must let the owner read and write (0600); 0600 is used"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.lines);
