@@ -12,11 +12,14 @@
 #include "common/helpers.h"
 #include "common/prmrecord.h"
 #include "common/typetexts.h"
+#include "platform/fossil/driver.h"
 #include "platform/host/dosdir.h"
 #include "platform/host/dosfile.h"
 #include "platform/host/fault.h"
 #include "platform/host/inilines.h"
 #include "platform/host/stdoutput.h"
+#include "tavercfg/gamelists.h"
+#include "tavercfg/picklists.h"
 
 namespace {
 
@@ -197,13 +200,17 @@ bool readtext(std::string_view v, std::size_t width, std::string& t, bool& nul, 
         t += c;
         continue;
       }
-      const char e = at + 1 < v.size() ? v[at + 1] : '\0';
+      if (at + 1 >= v.size()) {
+        why = "the quote is not closed";
+        return false;
+      }
+      const char e = v[at + 1];
       if (e == '"' || e == '\\') {
         t += e;
         ++at;
         continue;
       }
-      const std::string hex(v.substr(at + 2, 2));
+      const std::string hex(v.substr(std::min(at + 2, v.size()), 2));
       if (e != 'x' || hex.size() != 2 || !std::isxdigit(static_cast<uint8_t>(hex[0])) ||
           !std::isxdigit(static_cast<uint8_t>(hex[1]))) {
         why = "unknown escape (the escapes are \\\\, \\\" and \\xNN)";
@@ -224,10 +231,67 @@ bool readtext(std::string_view v, std::size_t width, std::string& t, bool& nul, 
   return true;
 }
 
+// ---------------------------------------------------------------- codes
+
+using codelist = std::vector<long>;
+
+// An on/off list of the editor ("On", "Off"; "Lowest", "Follow BBS").
+codelist onoffcodes(const std::vector<std::string>& items) {
+  codelist c;
+  for (int i = 1; i < static_cast<int>(items.size()); ++i) c.push_back(onoffvalue(i));
+  return c;
+}
+
+// The values a code field may hold: those the editor's lists and the shared
+// type tables offer, so that a slip in the text cannot make a node that
+// fails every caller. Keys in upper case.
+const std::map<std::string, codelist>& prmcodes() {
+  static const std::map<std::string, codelist> codes = [] {
+    std::map<std::string, codelist> c;
+    c["BBSTYPE"].push_back(0);  // no caller file is read (a node for one-shot hand-offs)
+    for (const bbstypetext& t : kBbsTypeTexts) c["BBSTYPE"].push_back(t.code);
+    for (long port = 0; port <= platform::kFossilLocalPort; ++port) c["COMPORT"].push_back(port);
+    for (int i = 1; i < static_cast<int>(lockedlist().size()); ++i)
+      c["LOCKED"].push_back(lockedvalue(i));
+    c["SNOOP"] = onoffcodes(snooplist());
+    c["HELPLEVEL"] = onoffcodes(helplevellist());
+    return c;
+  }();
+  return codes;
+}
+
+const std::map<std::string, codelist>& doorcodes() {
+  static const std::map<std::string, codelist> codes = [] {
+    std::map<std::string, codelist> c;
+    for (const doortypetext& t : kDoorTypeTexts) c["DOORTYPE"].push_back(t.code);
+    c["ACTIVE"] = {yesnovalue(true), yesnovalue(false)};
+    return c;
+  }();
+  return codes;
+}
+
+// "-1, 0" or "0, 300, 1200", with runs of three or more as "0..18".
+std::string codestext(codelist c) {
+  std::sort(c.begin(), c.end());
+  std::string out;
+  for (std::size_t i = 0; i < c.size();) {
+    std::size_t j = i;
+    while (j + 1 < c.size() && c[j + 1] == c[j] + 1) ++j;
+    if (j < i + 2) j = i;
+    out += (out.empty() ? "" : ", ") + std::to_string(c[i]);
+    if (j > i) out += ".." + std::to_string(c[j]);
+    i = j + 1;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- setting fields
+
 // Sets the field named key (any case) from the value text.
 struct fieldsetter {
   const std::string& key;  // upper case
   std::string_view value;
+  const std::map<std::string, codelist>& codes;  // of the section's record
   bool found = false;
   std::string why;
 
@@ -239,7 +303,14 @@ struct fieldsetter {
   template <class I>
   void number(const char* name, I& v, long lo, long hi) {
     long n = 0;
-    if (mine(name) && readnumber(value, lo, hi, n, why)) v = static_cast<I>(n);
+    if (!mine(name) || !readnumber(value, lo, hi, n, why)) return;
+    const auto list = codes.find(key);
+    if (list != codes.end() &&
+        std::find(list->second.begin(), list->second.end(), n) == list->second.end()) {
+      why = std::to_string(n) + " is none of the values allowed: " + codestext(list->second);
+      return;
+    }
+    v = static_cast<I>(n);
   }
   void operator()(const char* name, std::size_t, int16_t& v) {
     number(name, v, INT16_MIN, INT16_MAX);
@@ -271,7 +342,9 @@ struct parsed {
 // One line into the parse; "" when it is fine, else why not.
 std::string parseline(const platform::iniline& line, parsed& p) {
   if (line.what == platform::iniline::section) {
-    if (!line.closed || !endsclean(line.value)) return "a section line is [name]";
+    if (!line.closed) return "`" + std::string(line.text) + "` has no closing `]`";
+    if (!endsclean(line.value))
+      return "`" + std::string(line.text) + "` has text after its `]` (a section line is [name])";
     const std::string name = uppertext(line.name);
     p.seen.clear();
     if (name == "PRM") {
@@ -295,7 +368,8 @@ std::string parseline(const platform::iniline& line, parsed& p) {
   const std::string keytext(line.name);
   const std::string key = uppertext(keytext);
   if (p.current == parsed::none) return keytext + " is outside a section";
-  fieldsetter set{key, line.value, false, std::string()};
+  fieldsetter set{key, line.value, p.current == parsed::inprm ? prmcodes() : doorcodes(), false,
+                  std::string()};
   if (p.current == parsed::inprm)
     prmfields(p.prm, set);
   else

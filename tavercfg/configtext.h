@@ -8,7 +8,8 @@
 // printable ASCII. "key =" with nothing after it is a field of NUL bytes (never
 // assigned); "key = """ is a blank one. Lines starting with ";" or "#" are
 // comments, as is the rest of a line after a number or a quoted text. A key
-// left out takes the value of a new record: defaultprm(), newgame().
+// left out takes the value of a new record: defaultprm(), newgame(). Codes
+// (bbstype, doortype, locked, ...) take only what the editor's lists offer.
 #pragma once
 #include <string>
 #include <vector>

@@ -43,16 +43,23 @@ void roundtrip(const std::string& name, const std::string& bytes) {
 }
 
 // Every text field gets the next run of byte values (0 to 255 and round
-// again), every number a value at the edge of its range.
+// again), every number a value at the edge of its range; the codes of the
+// editor's lists take 0, which each list holds.
 struct everybyte {
   int next = 0;
   bool low = true;
-  void operator()(const char*, std::size_t, int16_t& v) {
-    v = low ? INT16_MIN : INT16_MAX;
+  static bool code(const char* name) {
+    for (const char* c :
+         {"bbstype", "comport", "helplevel", "locked", "snoop", "active", "doortype"})
+      if (std::strcmp(name, c) == 0) return true;
+    return false;
+  }
+  void operator()(const char* name, std::size_t, int16_t& v) {
+    v = code(name) ? 0 : low ? INT16_MIN : INT16_MAX;
     low = !low;
   }
-  void operator()(const char*, std::size_t, int32_t& v) {
-    v = low ? INT32_MIN : INT32_MAX;
+  void operator()(const char* name, std::size_t, int32_t& v) {
+    v = code(name) ? 0 : low ? INT32_MIN : INT32_MAX;
     low = !low;
   }
   template <std::size_t N>
@@ -181,6 +188,20 @@ TEST(ConfigText, MissingKeysTakeTheNewRecordsValues) {
   EXPECT_EQ(bytes, gambytes({chess, newgame(), blank}));
   EXPECT_EQ(newgame().password, textfield<10>{});  // never assigned
 
+  // A byte-order mark, as editors on other systems write one; the listed codes.
+  ASSERT_TRUE(configbytes("n.prm",
+                          "\xEF\xBB\xBF[prm]\nbbstype = 7\ncomport = 255\nlocked = 38400\n"
+                          "snoop = 0\nhelplevel = 0\n",
+                          bytes, error))
+      << error;
+  want = defaultprm();
+  want.bbstype = 7;
+  want.comport = 255;
+  want.locked = 38400;
+  want.snoop = 0;
+  want.helplevel = 0;
+  EXPECT_EQ(bytes, prmbytes(want));
+
   // No section: an empty games file, unless the name says parameter file.
   ASSERT_TRUE(configbytes("n.gam", "; nothing\n", bytes, error)) << error;
   EXPECT_EQ(bytes, "");
@@ -216,7 +237,25 @@ TEST(ConfigText, BadLinesAreNamedAndGiveNoBytes) {
       {"n.prm", "[prm]\nbbsname = Caf\xC3\xA9\n", "line 2: bbsname: byte C3h is not plain ASCII"},
       {"n.prm", "[prm]\nbbsname = \"a\tb\"\n", "line 2: bbsname: a byte that is not plain"},
       {"n.prm", "[prm]\njust words\n", "line 2: a line is key = value"},
-      {"n.prm", "[prm\n", "line 1: a section line is [name]"},
+      {"n.prm", "; x\n\n[door\n", "line 3: `[door` has no closing `]`"},
+      {"n.prm", "[prm] x\n", "line 1: `[prm] x` has text after its `]`"},
+      {"n.prm", "[prm]\nbbsname = \"\\\n", "line 2: bbsname: the quote is not closed"},
+      {"n.prm", "[prm]\nbbsname = \"ab\\", "line 2: bbsname: the quote is not closed"},
+      {"n.prm", "[prm]\nbbsname = \"\\x4", "line 2: bbsname: unknown escape"},
+      // Codes no list of the editor offers.
+      {"n.gam", "[door]\ndoortype = 42\n",
+       "line 2: doortype: 42 is none of the values allowed: 0..18"},
+      {"n.gam", "[door]\nactive = 1\n", "line 2: active: 1 is none of the values allowed: -1, 0"},
+      {"n.prm", "[prm]\nbbstype = 9\n", "line 2: bbstype: 9 is none of the values allowed: 0..7"},
+      {"n.prm", "[prm]\nbbstype = -1\n", "line 2: bbstype: -1 is none"},
+      {"n.prm", "[prm]\nhelplevel = 7\n",
+       "line 2: helplevel: 7 is none of the values allowed: -1, 0"},
+      {"n.prm", "[prm]\nsnoop = 5\n", "line 2: snoop: 5 is none of the values allowed: -1, 0"},
+      {"n.prm", "[prm]\nlocked = 12345\n",
+       "line 2: locked: 12345 is none of the values allowed: 0, 300, 1200, 2400, 4800, 9600, "
+       "19200, 38400"},
+      {"n.prm", "[prm]\ncomport = 300\n",
+       "line 2: comport: 300 is none of the values allowed: 0..255"},
       {"x", "[prm]\n[prm]\n", "line 2: a second [prm] section (first on line 1)"},
       {"x", "[prm]\n[door]\n", "line 2: [door] after [prm]"},
       {"x", "[door]\n[prm]\n", "line 2: [prm] after [door]"},

@@ -30,6 +30,8 @@ const int16_t* valuesfor(int16_t bbstype) {
 
 }  // namespace
 
+int16_t yesnovalue(bool yes) { return yes ? -1 : 0; }
+
 std::vector<std::string> doortypelist() {
   std::vector<std::string> items{""};
   for (const doortypetext& t : kDoorTypeTexts) items.emplace_back(t.listtext);

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// The flag of a Y/N field (active, fossil): Y -1, N 0.
+int16_t yesnovalue(bool yes);
+
 // Door-type items (entry 0 unused, item i is door type i - 1), 21
 // characters each, for every kind the door menu writes.
 std::vector<std::string> doortypelist();

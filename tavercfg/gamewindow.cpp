@@ -123,7 +123,7 @@ struct gamewindow {
     for (;;) {
       int key = 0;
       charedit(answer, key, kWindowAttr, kEditAttr, place(f).row, place(f).col);
-      if (key == 'Y' || key == 'N') flag = key == 'Y' ? -1 : 0;
+      if (key == 'Y' || key == 'N') flag = yesnovalue(key == 'Y');
       if (key == kKeyEnter || key == kKeyEsc || key == kKeyUp) return navigate(f, key);
       if (key == kKeyCtrlEnter && ctrlentersaves) return fsave;
     }

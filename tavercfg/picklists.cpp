@@ -21,6 +21,8 @@ std::vector<std::string> lockedlist() { return kLocked; }
 std::vector<std::string> snooplist() { return {"", "On ", "Off"}; }
 std::vector<std::string> helplevellist() { return {"", "Lowest    ", "Follow BBS"}; }
 
+int16_t onoffvalue(int item) { return static_cast<int16_t>(item - 2); }
+
 std::string bbstypename(int16_t bbstype) {
   const bbstypetext* t = bbstypetextfor(bbstype);
   return t != nullptr ? t->listtext : std::string(13, ' ');

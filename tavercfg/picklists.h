@@ -11,6 +11,10 @@ std::vector<std::string> lockedlist();
 std::vector<std::string> snooplist();
 std::vector<std::string> helplevellist();
 
+// The value an item of the snoop or help-level list stands for: On and
+// Lowest -1, Off and Follow BBS 0.
+int16_t onoffvalue(int item);
+
 // BBS type name as the main screen shows it (13 characters), or blanks for a
 // type outside the list.
 std::string bbstypename(int16_t bbstype);

@@ -170,7 +170,7 @@ int onofffield(int f, int16_t& field, std::vector<std::string> items, int width,
   const std::vector<std::string> texts = items;
   const int next = picklist(f, std::move(items), choice, width, boxcol, prompt);
   if (next != fsave) {
-    field = static_cast<int16_t>(choice - 2);
+    field = onoffvalue(choice);
     showvalue(texts[static_cast<std::size_t>(choice)], place(f).rowoffset, place(f).col,
               kVisitedAttr);
   }

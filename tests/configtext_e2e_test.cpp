@@ -105,6 +105,8 @@ TEST(ConfigTextCommand, BadTextWritesNothingAndNamesTheLine) {
        "line 2: bbsname: 61 characters do not fit in 60"},
       {"[prm]\n\nnodes = 4\n", "line 3: unknown key nodes in [prm]"},
       {"; x\n[node]\n", "line 2: unknown section [node]"},
+      {"[prm]\nbbsname = \"\\\n", "line 2: bbsname: the quote is not closed"},
+      {"[prm]\nbbstype = 9\n", "line 2: bbstype: 9 is none of the values allowed: 0..7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
