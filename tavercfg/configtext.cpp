@@ -386,12 +386,30 @@ std::string parseline(const platform::iniline& line, parsed& p) {
 
 void complain(const std::string& message) { platform::stderrwrite("tavercfg: " + message + "\n"); }
 
+// A .GAM of 65535 records as text stays well below this.
+constexpr std::size_t kTextLimit = 64u << 20;
+
+// The named file's bytes, or false after saying why not.
+bool readnamed(const std::string& file, std::string& bytes) {
+  switch (platform::readregularfile(file, kTextLimit, bytes)) {
+    case platform::readresult::read:
+      return true;
+    case platform::readresult::missing:
+      complain(file + ": no such file");
+      break;
+    case platform::readresult::notregular:
+      complain(file + ": not a regular file");
+      break;
+    case platform::readresult::toolarge:
+      complain(file + ": larger than 64 MiB, more than any parameter or games file as text");
+      break;
+  }
+  return false;
+}
+
 int exportcommand(const std::string& file) {
   std::string bytes, text, error;
-  if (!platform::readwholefile(file, bytes)) {
-    complain(file + ": no such file");
-    return 1;
-  }
+  if (!readnamed(file, bytes)) return 1;
   if (!configtext(file, bytes, text, error)) {
     complain(error);
     return 1;
@@ -401,10 +419,7 @@ int exportcommand(const std::string& file) {
 
 int importcommand(const std::string& textfile, const std::string& file) {
   std::string text, bytes, error;
-  if (!platform::readwholefile(textfile, text)) {
-    complain(textfile + ": no such file");
-    return 1;
-  }
+  if (!readnamed(textfile, text)) return 1;
   if (!configbytes(file, text, bytes, error)) {
     complain(textfile + ": " + error + "; " + file + " not written");
     return 1;

@@ -3,6 +3,9 @@
 // bad text writes nothing (no file, no work file, an old file untouched).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -151,6 +154,36 @@ TEST(ConfigTextCommand, UnusableFilesAndArgumentsFail) {
   const e2e::runresult r = tavercfg(dir, {"--import", "empty.txt", "nodir/x.gam"});
   EXPECT_TRUE(r.exited && r.status == 1) << r.status;
   EXPECT_NE(r.err.find("nodir: No such file or directory"), std::string::npos) << r.err;
+}
+
+TEST(ConfigTextCommand, OnlyARegularFileOfTextSizeIsRead) {
+  e2e::scratchdir dir;
+  const std::string big = dir.write("big.txt", "[door]\n");
+  ASSERT_EQ(truncate(big.c_str(), (64L << 20) + 1), 0);  // sparse: no disk taken
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);  // no writer: would block
+  dir.mkdir("folder");
+  const std::vector<std::string> before = e2e::listdir(dir.path());
+  struct {
+    std::string file;
+    const char* message;
+  } cases[] = {
+      {"/dev/zero", "tavercfg: /dev/zero: not a regular file"},
+      {"fifo", "tavercfg: fifo: not a regular file"},
+      {"folder", "tavercfg: folder: not a regular file"},
+      {"big.txt", "tavercfg: big.txt: larger than 64 MiB"},
+  };
+  for (const auto& c : cases) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--import", c.file, "node.gam"},
+          std::vector<std::string>{"--export", c.file}}) {
+      SCOPED_TRACE(args[0] + " " + c.file);
+      const e2e::runresult r = tavercfg(dir, args);
+      EXPECT_TRUE(r.exited && r.status == 1) << r.status;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+      EXPECT_EQ(r.out, "");
+    }
+  }
+  EXPECT_EQ(e2e::listdir(dir.path()), before);
 }
 
 }  // namespace

@@ -465,6 +465,40 @@ bool readwholefile(const std::string& dospath, std::string& bytes) {
   return true;
 }
 
+readresult readregularfile(const std::string& dospath, std::size_t limit, std::string& bytes) {
+  std::string host;
+  if (!resolvepath(dospath, host)) return readresult::missing;
+  int fd;
+  do {
+    // Not blocking: a pipe with no writer must not hold the open.
+    fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR) return readresult::missing;
+    TX_FAULT(faultfromerrno(err), describe("cannot read", host, err));
+  }
+  const std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* f) { ::close(*f); });
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return readresult::notregular;
+  if (static_cast<unsigned long long>(st.st_size) > limit) return readresult::toolarge;
+  std::string out;
+  char buf[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int err = errno;
+      TX_FAULT(faultfromerrno(err), describe("cannot read", host, err));
+    }
+    if (got == 0) break;
+    out.append(buf, static_cast<std::size_t>(got));
+    if (out.size() > limit) return readresult::toolarge;  // it grew while read
+  }
+  bytes.swap(out);
+  return readresult::read;
+}
+
 void writewholefile(const std::string& dospath, std::string_view bytes, bool privatefile) {
   writehostwhole(pathforwriting(dospath), bytes, privatefile);
 }

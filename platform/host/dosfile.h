@@ -89,6 +89,12 @@ class dosfile {
 // Read a whole file (false when missing).
 bool readwholefile(const std::string& dospath, std::string& bytes);
 
+enum class readresult { read, missing, notregular, toolarge };
+// Read a whole regular file of at most limit bytes (no device, pipe or
+// directory, which may never end or block). Failures other than these raise a
+// fault.
+readresult readregularfile(const std::string& dospath, std::size_t limit, std::string& bytes);
+
 // Write a file whole or not at all: the bytes go to a new file in the same
 // directory, which takes the name only once it is complete and closed. On any
 // failure the old file (or none) stays and a fault is raised. An entry of that
