@@ -87,7 +87,8 @@ int16_t initfossil() {
 
 int16_t carrierok() {
   setarea("Carrier Check");
-  if (localsession(dorparm)) return -1;
+  // Without a line, the BBS ending the node is the carrier lost.
+  if (localsession(dorparm)) return platform::fossilhangupsignalled() ? 0 : -1;
   return (platform::fossilstatus(port()) & platform::kFossilStatusCarrier) ? -1 : 0;
 }
 

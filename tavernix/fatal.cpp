@@ -61,7 +61,11 @@ void fatalerror() {
 }
 
 void checkcarrier() {
-  if (dorparm.oneshot == -1) return;
+  if (dorparm.oneshot == -1) {
+    // No line is watched, but the BBS ending the node ends the hand-off too.
+    if (platform::fossilhangupsignalled()) nocarrier();
+    return;
+  }
   if (carrierok() != -1) nocarrier();
 }
 

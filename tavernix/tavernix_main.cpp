@@ -3,6 +3,7 @@
 
 #include "common/programinfo.h"
 #include "common/programrun.h"
+#include "platform/fossil/driver.h"
 #include "tavernix/log.h"
 #include "tavernix/startup.h"
 
@@ -27,5 +28,7 @@ std::string usage() {
 
 int main(int argc, char** argv) {
   if (helporversion(argc, argv, "tavernix", usage())) return 0;
+  // The BBS may end the node at any moment, in every kind of session.
+  platform::fossilcatchhangups();
   return runprogram(argc, argv, startup, logline);
 }

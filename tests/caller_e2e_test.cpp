@@ -151,19 +151,6 @@ void expectcarrierlost(const node& n) {
 
 using clocktime = std::chrono::steady_clock;
 
-// Send the program a signal: it runs under faketime, whose wrapper is the
-// child's own process and waits for it.
-void signalprogram(pid_t started, int sig) {
-  pid_t target = started;
-  for (int i = 0; i < 100; ++i) {
-    std::ifstream children("/proc/" + std::to_string(started) + "/task/" + std::to_string(started) +
-                           "/children");
-    if (children >> target) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ::kill(target, sig);
-}
-
 // Standard input stays open; the reader of standard output goes away.
 TEST(CallerChannel, ClosedStandardOutputAtThePromptIsFatalTwoAtOnce) {
   node n;
@@ -185,7 +172,7 @@ TEST(CallerChannel, TerminateAndHangUpSignalsOnASocketAreFatalTwo) {
     node n;
     n.start();
     n.until("Choose:");
-    signalprogram(n.program->pid(), sig);
+    e2e::signalprogram(n.program->pid(), sig);
     const auto sent = clocktime::now();
     n.finish();
     EXPECT_LT(clocktime::now() - sent, std::chrono::seconds(1));
@@ -218,7 +205,7 @@ TEST(CallerChannel, TerminateSignalOnAStdioTerminalRestoresIt) {
   for (int i = 0; i < 100 && t.shown().find("Choose:") == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_NE(t.shown().find("Choose:"), std::string::npos) << t.shown();
-  signalprogram(c.pid(), SIGTERM);
+  e2e::signalprogram(c.pid(), SIGTERM);
   const e2e::runresult r = c.wait();
   EXPECT_TRUE(e2e::endednormally(r)) << r.err;
   expectsameterminal(t.slave(), before);
@@ -454,6 +441,41 @@ void startonterminal(node& n, sysopterminal& t) {
   o.stdoutfd = t.slave;
   o.env = {{"TERM", "xterm"}};
   n.program = std::make_unique<e2e::child>("tavernix", o);
+}
+
+// A local session ends as a port session does when the BBS ends the node,
+// also when SIGHUP came ignored (a BBS started under nohup).
+TEST(SysopKeys, SignalsEndALocalSessionAsALostCarrier) {
+  const struct {
+    int sig;
+    bool ignoredatstart;
+  } cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sig);
+    node n;
+    sysopterminal t;
+    termios before{};
+    ASSERT_EQ(::tcgetattr(t.slave, &before), 0);
+    e2e::runoptions o = n.options("stdio");
+    o.args.push_back("/L");
+    o.stdinfd = o.stdoutfd = t.slave;
+    o.env = {{"TERM", "xterm"}};
+    o.ignorehangup = c.ignoredatstart;
+    n.program = std::make_unique<e2e::child>("tavernix", o);
+    for (int i = 0; i < 400 && t.shown.find("Choose:") == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      t.drain();
+    }
+    ASSERT_NE(t.shown.find("Choose:"), std::string::npos);
+    e2e::signalprogram(n.program->pid(), c.sig);
+    for (int i = 0; i < 400 && n.exitfiles().empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      t.drain();
+    }
+    n.finish();
+    expectcarrierlost(n);
+    expectsameterminal(t.slave, before);
+  }
 }
 
 TEST(SysopKeys, F8SendsTheCallerBack) {

@@ -507,6 +507,7 @@ child::child(std::string_view program, const runoptions& opt) : program_(program
       ::fcntl(callertarget, F_SETFD, 0);
     }
     ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGHUP, opt.ignorehangup ? SIG_IGN : SIG_DFL);
     if (usefaketime)
       ::execvpe(cargv[0], cargv.data(), cenv.data());
     else
@@ -711,6 +712,39 @@ stdiocall runstdiocaller(std::string_view program, runoptions opt, std::string_v
   ::close(in[1]);
   ::close(out[0]);
   return call;
+}
+
+namespace {
+
+// The process's mask of caught signals has sig.
+bool catches(int pid, int sig) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0)
+      return ((std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1) != 0;
+  return false;
+}
+
+}  // namespace
+
+void signalprogram(int started, int sig) {
+  const std::string proc = "/proc/" + std::to_string(started);
+  int target = started;
+  const long long until = nowms() + 10000;
+  while (nowms() < until) {
+    std::string name;
+    std::ifstream(proc + "/comm") >> name;
+    target = started;
+    if (name == "faketime") {  // it runs the program as its only child
+      int kid = 0;
+      if (std::ifstream(proc + "/task/" + std::to_string(started) + "/children") >> kid)
+        target = kid;
+    }
+    if (target != started || name != "faketime")
+      if (catches(target, sig)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(target, sig);
 }
 
 bool endednormally(const runresult& r) { return r.exited && r.status == 0 && !r.timedout; }

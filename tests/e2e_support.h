@@ -170,6 +170,7 @@ struct runoptions {
   int stdoutfd = -1;               // or this descriptor as standard output (and error
                                    // stays captured)
   socketcaller* caller = nullptr;  // handed over as its childfd
+  bool ignorehangup = false;       // started with SIGHUP ignored, as under nohup
   int timeoutms = 10000;           // killed and reported as a failure after this
 };
 
@@ -246,6 +247,11 @@ struct stdiocall {
 };
 stdiocall runstdiocaller(std::string_view program, runoptions opt, std::string_view prompt,
                          std::string_view keys);
+
+// Send the started program a signal (under faketime, the wrapper's child):
+// once the program catches it (a signal before its handler is in place would
+// test nothing), or after a while whatever it does.
+void signalprogram(int started, int sig);
 
 // The exit status 0 that every end of the programs gives, not a crash or a hang.
 // Use as EXPECT_TRUE(endednormally(r)) << r.err;

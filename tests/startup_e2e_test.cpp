@@ -1,11 +1,15 @@
 // The start-up of the real program: command line, loaders, fatal errors and
 // the one-shot hand-off, checked by the exit files it leaves.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <random>
@@ -288,6 +292,36 @@ TEST(Startup, OneShotNeverTouchesTheCallersLine) {
   want.put(x::tavernix, e2e::image(n.prm).text(p::debugfile, 60, ""))  // snoop stays off
       .i32(x::doorbaud, 19200);                                        // the locked rate
   EXPECT_RECORD(want, n.exitfile("txexit1.A"));
+}
+
+// The BBS ends the node while a one-shot run waits (here for the reader of
+// its log, a pipe): the hand-off ends as a lost carrier, as at the menu.
+TEST(Startup, SignalsEndAOneShotRunAsALostCarrier) {
+  for (const bool ignoredatstart : {false, true}) {
+    SCOPED_TRACE(ignoredatstart);
+    node n;
+    n.prm.text(p::logfile, 60, "node.log");
+    n.write();
+    ASSERT_EQ(::mkfifo(n.dir.file("node.log").c_str(), 0600), 0);
+    e2e::runoptions o;
+    o.cwd = n.dir.path();
+    o.args = {"/Pnode.prm", "/SA"};
+    o.ignorehangup = ignoredatstart;
+    e2e::child c("tavernix", o);
+    e2e::signalprogram(c.pid(), ignoredatstart ? SIGHUP : SIGTERM);
+    // Open for the whole run: each log line opens the pipe anew.
+    const int log = ::open(n.dir.file("node.log").c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_TRUE(e2e::endednormally(c.wait()));
+    std::string logged;
+    char buf[4096];
+    for (ssize_t k; (k = ::read(log, buf, sizeof buf)) > 0;)
+      logged.append(buf, static_cast<std::size_t>(k));
+    ::close(log);
+    e2e::image rec(length);
+    rec.bytes = n.exitfile("txexit1.$$2");
+    EXPECT_EQ(rec.gettext(x::fatalmsg, 60), e2e::image(60).text(0, 60, "Carrier lost").str());
+    EXPECT_EQ(logged.find("Sel: A"), std::string::npos) << logged;
+  }
 }
 
 TEST(Startup, OneShotRefusalsEndWithTheirFatalErrors) {

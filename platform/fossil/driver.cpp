@@ -120,25 +120,36 @@ void pumpin(fossilport& p) {
 // caller gone, seen at the next service (the signal also cuts a wait short).
 volatile std::sig_atomic_t hangupsignal = 0;
 bool catchinghangups = false;
+bool caughtforrun = false;  // fossilcatchhangups: never given back
 struct sigaction hupbefore {};
 struct sigaction termbefore {};
 
 void onhangupsignal(int) { hangupsignal = 1; }
 
+// Whatever was inherited: a BBS under nohup passes SIGHUP on ignored, and a
+// blocked signal would never arrive. Restarting calls keep a signal that
+// comes during file work from failing it; a wait is cut short all the same.
 void catchhangups() {
   if (catchinghangups) return;
   catchinghangups = true;
   hangupsignal = 0;
   struct sigaction sa {};
   sa.sa_handler = onhangupsignal;
+  sa.sa_flags = SA_RESTART;
   sigemptyset(&sa.sa_mask);
   ::sigaction(SIGHUP, &sa, &hupbefore);
   ::sigaction(SIGTERM, &sa, &termbefore);
+  sigset_t both;
+  sigemptyset(&both);
+  sigaddset(&both, SIGHUP);
+  sigaddset(&both, SIGTERM);
+  ::sigprocmask(SIG_UNBLOCK, &both, nullptr);
 }
 
-// Once the last port is closed the signals are what they were.
+// Once the last port is closed the signals are what they were, unless the
+// program holds them for its whole run.
 void releasehangups() {
-  if (!catchinghangups || !ports().empty()) return;
+  if (!catchinghangups || caughtforrun || !ports().empty()) return;
   ::sigaction(SIGHUP, &hupbefore, nullptr);
   ::sigaction(SIGTERM, &termbefore, nullptr);
   catchinghangups = false;
@@ -227,6 +238,11 @@ double fossilmonotonic() {
 }
 
 bool fossilhangupsignalled() { return hangupsignal != 0; }
+
+void fossilcatchhangups() {
+  catchhangups();
+  caughtforrun = true;
+}
 
 bool fossilnonblock(int fd, int& saved) {
   const int flags = ::fcntl(fd, F_GETFL);

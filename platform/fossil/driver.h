@@ -53,6 +53,14 @@ constexpr uint8_t kFossilDataBits6 = 0x01;
 constexpr uint8_t kFossilDataBits7 = 0x02;
 constexpr uint8_t kFossilDataBits8 = 0x03;
 
+// SIGHUP and SIGTERM (the BBS ending the node) are caught while a port is
+// open and end the call as a lost carrier. From this call on they are caught
+// for the whole run, whatever was inherited, so that a session without a
+// line (local, one-shot) sees them too.
+void fossilcatchhangups();
+// SIGHUP or SIGTERM came while they were caught: the caller is gone.
+bool fossilhangupsignalled();
+
 // 04h initialise: returns AX (1954h when a driver answered); revision gets BH.
 uint16_t fossilinit(int port, uint8_t& revision);
 // Why the last 04h initialise answered no driver: the port's settings line,

@@ -69,8 +69,6 @@ void fossilrestoreflags(int fd, int saved);
 bool fossilrefuse(const std::string& reason);
 // The same with the system's reason for err: "what: strerror(err)".
 bool fossilrefuseerrno(const std::string& what, int err);
-// SIGHUP or SIGTERM came while a port was open: the caller is gone.
-bool fossilhangupsignalled();
 // Register the port for restoring the terminal and descriptors at any end.
 void fossilremember(fossilport* p);
 void fossilforget(fossilport* p);

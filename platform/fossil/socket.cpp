@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/fossil/driver.h"
 #include "platform/fossil/port.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
