@@ -25,7 +25,7 @@ done
 # Manual pages: no warnings from groff, and man shows them.
 for page in "$prefix"/share/man/man1/*.1.gz "$prefix"/share/man/man5/*.5.gz; do
   if command -v groff >/dev/null; then
-    out=$(gzip -dc "$page" | groff -man -ww -z 2>&1) || fail "groff failed on $page"
+    out=$(gzip -dc "$page" | groff -t -man -ww -z 2>&1) || fail "groff failed on $page"
     [ -z "$out" ] || fail "groff warns on $page: $out"
   fi
   if command -v man >/dev/null; then
