@@ -1,7 +1,5 @@
 #include "tavercfg/numberfield.h"
 
-#include <algorithm>
-
 #include "tavercfg/fieldedit.h"
 #include "tavercfg/keycodes.h"
 #include "tavercfg/numbertext.h"
@@ -16,10 +14,6 @@ std::string numbertextof(long value, int width) {
 
 int editnumber(long& value, long low, long high, const numberplace& at, const std::string& prompt,
                int helpflags) {
-  long top = 1;
-  for (int i = 0; i < at.width; ++i) top *= 10;
-  low = std::max(low, -(top / 10 - 1));
-  high = std::min(high, top - 1);
   showhelp(prompt, helpflags);
   for (;;) {
     std::string text = numbertextof(value, at.width);
@@ -33,7 +27,9 @@ int editnumber(long& value, long low, long high, const numberplace& at, const st
       printat(numbertextof(value, static_cast<int>(text.size())), at.row, at.col, at.normalattr);
       return key;
     }
-    // Refused: the record never holds a value its field cannot.
+    // Refused: the record never holds a value its integer cannot. A value
+    // wider than the field on the screen is kept (an imported file may have
+    // one): the field widens to show it.
     showhelp("Please enter a number from " + std::to_string(low) + " to " + std::to_string(high),
              helpflags);
   }

@@ -105,7 +105,7 @@ int textentry(int f, textfield<N>& field, const char* prompt) {
 }
 
 // A number field of width characters; shown = stored + shift, and a value
-// must fit both the field on the screen and the record's integer.
+// must fit the record's integer.
 struct numberfield {
   int width;
   long low, high;  // what the record's field holds

@@ -256,7 +256,7 @@ TEST(TavercfgEdit, AWalkThroughEveryFieldSavedUnderANewName) {
   s.press(k::enter);  // 9 Reminder
   s.press(k::altc);
   pic = s.type("9E9");  // 10 TimeOut: left by the last character, out of range
-  EXPECT_TRUE(pic.shows("Please enter a number from -99 to 999"));
+  EXPECT_TRUE(pic.shows("Please enter a number from -32768 to 32767"));
   EXPECT_EQ(pic.text(kM - 2, 35, 3), "120");  // edited again from the stored value
   s.press(k::altc);
   s.type("300");
@@ -346,6 +346,25 @@ TEST(TavercfgEdit, EscKeepsNewTextButNotANewNumber) {
   e.s->finishsave(k::enter);
   EXPECT_EQ(e2e::readbytes(e.dir.file("node.prm")),
             e.old.text(p::bbsname, 60, "Xest Node BBS").bytes);
+}
+
+// Numbers wider than their field on the screen (as an imported file may
+// hold) are shown whole and kept by Enter; the record's range still rules.
+TEST(TavercfgEdit, EnterKeepsAStoredNumberWiderThanItsField) {
+  editrun e;
+  e.old.i16(p::bbstype, 2).i32(p::mintime, 1234567).i16(p::reminder, -300).i16(p::timeout, 1800);
+  e.start();
+  cfge2e::picture pic;
+  for (int i = 0; i < 8; ++i) pic = e.s->press(k::enter);  // on to Reminder
+  EXPECT_EQ(pic.text(kM - 3, 54, 7), "1234567");
+  EXPECT_EQ(pic.text(kM - 2, 18, 4), "-300");
+  pic = e.s->press(k::enter);  // Reminder
+  EXPECT_EQ(pic.text(kM - 2, 35, 4), "1800");
+  pic = e.s->press(k::enter);  // TimeOut: kept, on to the help-level list
+  EXPECT_TRUE(pic.shows("Help level of Tavernix")) << pic.row(22);
+  e.s->press(k::esc);
+  e.s->finishsave(k::enter);
+  EXPECT_EQ(e2e::readbytes(e.dir.file("node.prm")), e.old.bytes);
 }
 
 // The list offers every BBS type the caller readers know; the drop-file
