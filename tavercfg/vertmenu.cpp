@@ -179,7 +179,6 @@ bool menukey(menustate& m, int key, char& exitkey) {
 struct clickmemory {
   bool pending = false;
   double at = 0;
-  int item = 0;
 };
 
 // A click: true when it ends the menu (exitkey set).
@@ -195,13 +194,14 @@ bool menuclick(menustate& m, const platform::mouseclick& click, clickmemory& las
     const int item = m.offset + click.row - m.first + 1;
     if (separator(m, item)) return false;
     m.choice = item;
+    // A second click soon after the first chooses the item it lands on, even
+    // when the first one was on another item.
     const double now = platform::clocktimer();
-    if (last.pending && last.item == item && now - last.at >= 0 &&
-        now - last.at <= kDoubleClickSeconds) {
+    if (last.pending && now - last.at >= 0 && now - last.at <= kDoubleClickSeconds) {
       exitkey = kMenuEnter;
       return true;
     }
-    last = clickmemory{true, now, item};
+    last = clickmemory{true, now};
     return false;
   }
   last.pending = false;

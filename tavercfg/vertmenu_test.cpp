@@ -151,17 +151,22 @@ TEST(VertMenu, AScrollingListShowsArrowsTrackAndThumb) {
 }
 
 TEST(VertMenu, TheMouseChoosesAndADoubleClickIsEnter) {
-  cfgtest::start();
-  cfgtest::click(7, 12);  // the second item
-  cfgtest::click(8, 12);  // the third
-  cfgtest::click(8, 12);  // again within half a second
-  cursorat(5, 10);
+  // Two clicks within half a second: Enter on the item the second lands on,
+  // whichever item the first was on.
+  const struct { int first, second, chosen; } doubles[] = {{8, 8, 3}, {7, 9, 4}, {9, 6, 1}};
   std::vector<std::string> items = letters(4);
   int choice = 1;
   char key = 0;
-  vertmenu(items, choice, 6, 0, key, kColours);
-  EXPECT_EQ(choice, 3);
-  EXPECT_EQ(key, kMenuEnter);
+  for (const auto& d : doubles) {
+    cfgtest::start();
+    cfgtest::click(d.first, 12);
+    cfgtest::click(d.second, 12);
+    cursorat(5, 10);
+    choice = 1;
+    vertmenu(items, choice, 6, 0, key, kColours);
+    EXPECT_EQ(choice, d.chosen) << d.first << " " << d.second;
+    EXPECT_EQ(key, kMenuEnter) << d.first << " " << d.second;
+  }
 
   cfgtest::start();
   cfgtest::current().clickstep = 0.6;  // too slow for a double click
