@@ -10,10 +10,10 @@ namespace {
 constexpr int kMaxLines = 23;
 constexpr int kLowestBottom = 49;
 
-struct boxstate {
-  bool showing = false;
-  platform::savedcells under;
-} box;
+// The boxes showing, the latest last: each keeps the rows it covers, so
+// removing it puts back whatever showed before it, an earlier box included,
+// and the earlier box is the one the next removal takes away.
+std::vector<platform::savedcells> boxes;
 
 }  // namespace
 
@@ -42,9 +42,9 @@ std::vector<std::string> msgboxlines(std::string_view text, int width) {
 
 void msgbox(std::string_view text, int width, const screencfgrecord& cfg) {
   if (text.empty()) {
-    if (!box.showing) return;
-    platform::screenrestore(box.under);
-    box = boxstate{};
+    if (boxes.empty()) return;
+    platform::screenrestore(boxes.back());
+    boxes.pop_back();
     return;
   }
   const std::vector<std::string> lines = msgboxlines(text, width);
@@ -53,9 +53,8 @@ void msgbox(std::string_view text, int width, const screencfgrecord& cfg) {
   cursornow(top, col);
   const int n = static_cast<int>(lines.size());
   const int bottom = std::min({top + n + 1, kLowestBottom, rows - 1});
-  box.under =
-      platform::screensave(rectof(top, 1, std::min(bottom + 1, rows), platform::screencols()));
-  box.showing = true;
+  boxes.push_back(
+      platform::screensave(rectof(top, 1, std::min(bottom + 1, rows), platform::screencols())));
 
   const int left = 40 - (width + 4) / 2;
   printat(edgeline(kFrameTopLeft, kFrameHorizontal, width + 2, kFrameTopRight), top, left,
@@ -72,4 +71,4 @@ void msgbox(std::string_view text, int width, const screencfgrecord& cfg) {
     paintrect(bottom + 1, left + 2, bottom + 1, left + width + 5, kShadowAttr);
 }
 
-bool msgboxshowing() { return box.showing; }
+bool msgboxshowing() { return !boxes.empty(); }

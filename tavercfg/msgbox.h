@@ -7,9 +7,10 @@
 #include "tavercfg/cfgstate.h"
 
 // Show the text in a box width characters wide whose top frame is on the
-// cursor's row; an empty text removes the box showing (if any). A box shown
-// while another shows takes over its place: removing it puts back the rows
-// as they were just before it, the earlier box in them.
+// cursor's row; an empty text removes the latest box showing (if any). A box
+// shown while another shows (a question over a prompt) is removed first:
+// removing it puts back the rows as they were just before it, and the next
+// removal takes away the earlier box.
 void msgbox(std::string_view text, int width, const screencfgrecord& cfg);
 // True while a box shows.
 bool msgboxshowing();

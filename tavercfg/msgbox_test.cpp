@@ -60,20 +60,21 @@ TEST(MsgBox, DrawsTheFramedTextWithItsShadowAndRemovesIt) {
   EXPECT_TRUE(cfgtest::same(cfgtest::picture(), before));
 }
 
-TEST(MsgBox, ASecondBoxLeavesTheFirstOnTheScreenWhenRemoved) {
+TEST(MsgBox, BoxesShownOverOthersAreRemovedLatestFirst) {
   cfgtest::start();
   cfgtest::pattern();
   const auto before = cfgtest::picture();
   cursorat(20, 1);
-  msgbox("first", 5, kColours);
+  msgbox("a long first message", 20, kColours);
   const auto withfirst = cfgtest::picture();
   cursorat(5, 1);
   msgbox("second", 6, kColours);
   msgbox("", 0, kColours);
   EXPECT_TRUE(cfgtest::same(cfgtest::picture(), withfirst));
-  msgbox("", 0, kColours);  // the first box's rows are no longer remembered
-  EXPECT_TRUE(cfgtest::same(cfgtest::picture(), withfirst));
-  EXPECT_FALSE(cfgtest::same(cfgtest::picture(), before));
+  EXPECT_TRUE(msgboxshowing());
+  msgbox("", 0, kColours);  // the first box goes too: nothing of it is left
+  EXPECT_TRUE(cfgtest::same(cfgtest::picture(), before));
+  EXPECT_FALSE(msgboxshowing());
 }
 
 }  // namespace

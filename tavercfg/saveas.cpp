@@ -25,7 +25,7 @@ constexpr int kNameWidth = 12;
 constexpr int kNameWidthMax = 64;  // the longest name the name test takes
 constexpr int kMessageWidth = 60;
 
-// The reason a save failed, until a key or 10 seconds.
+// The reason a save failed, shown while the name is edited again.
 void showfailure(const std::string& name, const std::string& reason) {
   cursorat(cfgstate.centre + 3, 1);
   msgbox("Could not save " + name + ": " + reason + ". The file is unchanged: choose another name.",
@@ -44,9 +44,12 @@ void saveas() {
   windowopen(kSaveWindow, rectof(m - 1, left, m + 1, left + width + 6), kSaveAttr);
   showhelp("Press ENTER to accept, Change filename to suit, ESC to exit", kHelpKeys);
   printat(" Save File As ", m - 1, left + 2, kSaveAttr);
+  bool failureshown = false;
   for (;;) {
     int key = 0;
     fieldedit(name, key, false, kNameNormalAttr, kNameEditAttr, m, left + 3);
+    if (failureshown) msgbox("", 0, cfgstate.screen);  // read while the name was edited
+    failureshown = false;
     if (key == kKeyEsc) break;
     if (key != kKeyEnter) continue;
     const std::string target = trimtext(name);
@@ -59,6 +62,7 @@ void saveas() {
     const std::string reason = saveprm(target, cfgstate.prm);
     if (reason.empty()) break;
     showfailure(target, reason);
+    failureshown = true;
   }
   msgbox("", 0, cfgstate.screen);
   windowclose(kSaveWindow);
