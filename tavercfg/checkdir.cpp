@@ -1,5 +1,7 @@
 #include "tavercfg/checkdir.h"
 
+#include <algorithm>
+
 #include "common/helpers.h"
 #include "platform/host/dosdir.h"
 #include "tavercfg/cfgstate.h"
@@ -14,28 +16,56 @@ namespace {
 constexpr int kAnswerNormalAttr = 95;  // bright white on magenta
 constexpr int kAnswerEditAttr = 112;
 constexpr int kQuestionRow = 12;
+constexpr const char* kQuestion = "Unable to locate this directory. Create? [Y/n]";
+constexpr int kQuestionWidth = 48;
+constexpr int kWidestBox = 76;
 
-// Offer to make the missing directory.
-void offercreate(const std::string& path) {
+// A box of at least width characters, wider (up to the screen) for a
+// longer line.
+int boxwidth(int width, const std::string& more) {
+  return std::clamp(textwidth(more), width, kWidestBox);
+}
+
+// The first line padded so that the box puts nothing else on it.
+std::string ownline(const std::string& first, int width) {
+  std::string line = first;
+  line.resize(static_cast<std::size_t>(width), ' ');
+  return line + ' ';
+}
+
+// The reason the directory could not be made, until a key or 3 seconds.
+void showfailure(const std::string& reason) {
+  const std::string title = "Unable to create this directory.";
+  const int width = boxwidth(textwidth(title), reason);
   cursorat(kQuestionRow, 1);
-  msgbox("Unable to locate this directory. Create? [Y/n]", 48, cfgstate.screen);
+  msgbox(ownline(title, width) + reason, width, cfgstate.screen);
+  waitkeyfor(3.0);
+  msgbox("", 0, cfgstate.screen);
+}
+
+// Offer to make the missing directory (and its missing parents), naming the
+// host directory that would be made: the drive mapping hides it.
+void offercreate(const std::string& path) {
+  const std::string host = platform::doshostdirectory(path);
+  const int width = boxwidth(kQuestionWidth, host);
+  cursorat(kQuestionRow, 1);
+  msgbox(ownline(kQuestion, width) + host, width, cfgstate.screen);
+  // The answer sits after the question's first line.
+  const int answercol = 40 - (width + 4) / 2 + 2 + textwidth(kQuestion) + 1;
   std::string answer = "Y";
+  std::string failure;
   for (;;) {
     int key = 0;
-    charedit(answer, key, kAnswerNormalAttr, kAnswerEditAttr, kQuestionRow + 1, 63);
+    charedit(answer, key, kAnswerNormalAttr, kAnswerEditAttr, kQuestionRow + 1, answercol);
     if (key == 'N' || (key == kKeyEnter && answer == "N")) break;
     if (key == kKeyEnter && answer == "Y") {
-      if (!platform::dosmakedir(path).empty()) {
-        msgbox("", 0, cfgstate.screen);
-        cursorat(kQuestionRow, 1);
-        msgbox("Unable to create this directory.", 32, cfgstate.screen);
-        waitkeyfor(3.0);
-      }
+      failure = platform::dosmakedirs(path);
       break;
     }
     if (key == kKeyEsc && inputended()) break;  // no keyboard: no answer can come
   }
   msgbox("", 0, cfgstate.screen);
+  if (!failure.empty()) showfailure(failure);
 }
 
 }  // namespace

@@ -486,28 +486,80 @@ TEST(TavercfgEdit, SavingOverALongerFileRewritesOnlyTheRecord) {
 
 namespace {
 
-TEST(TavercfgEdit, AMissingDirectoryThatIsNotMadeKeepsTheField) {
+// The background pattern across the columns of a row.
+bool background(const cfge2e::picture& pic, int row, int col, int n) {
+  return pic.text(row, col, n) == std::string(static_cast<std::size_t>(n), '\xB0');
+}
+
+TEST(TavercfgEdit, AMissingDirectoryIsMadeWithItsParentsAfterOneQuestion) {
   editrun e;
   e.old.text(p::syspath, 60, ".");
+  e.dir.write("f.txt", "in the way");
   e.start();
   for (int i = 0; i < 12; ++i) e.s->press(k::enter);  // on to Log File
   e.s->press(k::altc);
   e.s->type("no\\sub\\f.log");
   cfge2e::picture pic = e.s->press(k::enter);
   ASSERT_TRUE(pic.shows("Unable to locate this directory. Create? [Y/n]"));
-  pic = e.s->press(k::enter);  // yes, but its parent is missing too
+  EXPECT_TRUE(pic.shows(e.dir.path() + "/NO/SUB")) << pic.row(kM + 2);  // the host directory
+  pic = e.s->press(k::enter);  // yes: both made, and the field is edited again
+  EXPECT_TRUE(e2e::exists(e.dir.file("NO/SUB")));
+  EXPECT_FALSE(pic.shows("Create? [Y/n]"));
+  EXPECT_EQ(pic.cursorrow, kM + 1);
+
+  // A file where a directory must be: the system's reason in the box.
+  e.s->press(k::altc);
+  e.s->type("f.txt\\sub\\f.log");
+  pic = e.s->press(k::enter);
+  ASSERT_TRUE(pic.shows("Create? [Y/n]"));
+  pic = e.s->press(k::enter);
   EXPECT_TRUE(pic.shows("Unable to create this directory."));
+  EXPECT_TRUE(pic.shows("f.txt: Not a directory"));
   pic = e.s->press("x");  // the key ends the message early; the field is edited again
   EXPECT_FALSE(pic.shows("Unable to create"));
   EXPECT_EQ(pic.cursorrow, kM + 1);
+
   pic = e.s->press(k::enter);
   ASSERT_TRUE(pic.shows("Create? [Y/n]"));
   pic = e.s->press("n");  // N ends the question at once: still in the field
   EXPECT_FALSE(pic.shows("Create? [Y/n]"));
   EXPECT_EQ(pic.cursorrow, kM + 1);
+  // The wide Log File prompt goes whole when the narrower one of System
+  // Files replaces it: no border of it is left beside the new box.
+  pic = e.s->press(k::up);
+  ASSERT_TRUE(pic.shows("Enter path to LastUs??.DAT file"));
+  for (int row = 21; row <= 23; ++row) {
+    EXPECT_TRUE(background(pic, row, 1, 22)) << pic.row(row);
+    EXPECT_TRUE(background(pic, row, 60, 21)) << pic.row(row);
+  }
   e.s->press(k::esc);
   e.s->finishsave(k::esc);
-  EXPECT_EQ(e2e::listdir(e.dir.path()), std::vector<std::string>{"node.prm"});
+  EXPECT_EQ(e2e::listdir(e.dir.path()), (std::vector<std::string>{"NO", "f.txt", "node.prm"}));
+}
+
+// Looking at a path on the default drive C: makes nothing; the question
+// names the host directory the drive mapping gives it.
+TEST(TavercfgEdit, VisitingSystemFilesMakesNoDriveDirectoryWhenTheAnswerIsNo) {
+  editrun e;
+  e.old.text(p::syspath, 60, "c:\\opus\\");
+  e.dir.write("node.prm", e.old.bytes);
+  e2e::scratchdir xdg;
+  e.s = std::make_unique<cfge2e::session>(
+      e.dir, std::vector<std::string>{}, 25,
+      std::vector<std::pair<std::string, std::string>>{{"XDG_DATA_HOME", xdg.file("data")}});
+  tolist(*e.s);
+  e.s->press(k::enter);
+  cfge2e::picture pic;
+  for (int i = 0; i < 11; ++i) pic = e.s->press(k::enter);  // on to System Files
+  ASSERT_TRUE(pic.shows("Enter path to LastUs??.DAT file"));
+  pic = e.s->press(k::enter);
+  ASSERT_TRUE(pic.shows("Unable to locate this directory. Create? [Y/n]"));
+  EXPECT_TRUE(pic.shows(xdg.file("data") + "/tavernix/drive_c/OPUS")) << pic.row(kM + 2);
+  e.s->press("n");
+  e.s->press(k::esc);
+  e.s->finishsave(k::esc);
+  EXPECT_FALSE(e2e::exists(xdg.file("data")));
+  EXPECT_EQ(e2e::readbytes(e.dir.file("node.prm")), e.old.bytes);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/host/dosfile.h"
 #include "platform/host/fault.h"
+#include "platform/host/hostenv.h"
 
 namespace platform {
 
@@ -27,10 +28,24 @@ bool dosdirexists(const std::string& dospath) {
   return resolvepath(dospath, host) && hostdirectory(host);
 }
 
-std::string dosmakedir(const std::string& dospath) {
+std::string doshostdirectory(const std::string& dospath) {
   std::string host;
-  if (!resolvepath(dospath, host, true)) return "path not found";
-  if (::mkdir(host.c_str(), 0755) != 0) return std::strerror(errno);
+  if (!plandirectory(dospath, host)) return std::string();
+  if (host == ".") host.clear();
+  if (!host.empty() && host[0] == '/') return host;
+  char here[4096];
+  if (::getcwd(here, sizeof here) == nullptr) return host;
+  const std::string cwd = here;
+  if (host.empty()) return cwd;
+  return cwd == "/" ? "/" + host : cwd + "/" + host;
+}
+
+std::string dosmakedirs(const std::string& dospath) {
+  std::string host, why = "path not found";
+  if (!plandirectory(dospath, host, &why)) return why;
+  if (hostdirectory(host)) return host + ": " + std::strerror(EEXIST);
+  const int err = makedirs(host);
+  if (err != 0) return host + ": " + std::strerror(err);
   return std::string();
 }
 

@@ -8,9 +8,14 @@ namespace platform {
 // True when the DOS path names an existing directory (what a successful
 // "change directory" to it proves).
 bool dosdirexists(const std::string& dospath);
-// Make the directory (its parent must exist, as on DOS). "" on success, else
-// the reason.
-std::string dosmakedir(const std::string& dospath);
+// The host directory a DOS directory path names or would name once made, as
+// an absolute path to show the user ("" when it can have none: an unmapped
+// drive, a file in the way). Nothing is made.
+std::string doshostdirectory(const std::string& dospath);
+// Make the directory and every missing parent (plandirectory, dosfile.h,
+// tells which host directory that is). "" on success, else the reason with
+// the host path.
+std::string dosmakedirs(const std::string& dospath);
 
 // Replace the file's whole content: writewholefile (dosfile.h). A read-only
 // file is refused; a fault names the reason.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/host/dosfile.h"
 #include "platform/host/fault.h"
 #include "platform/host/testscratch.h"
 
@@ -23,10 +24,19 @@ TEST(DosDir, ExistsAndMake) {
   EXPECT_TRUE(dosdirexists("MENUS\\"));
   EXPECT_FALSE(dosdirexists("file.txt"));
   EXPECT_FALSE(dosdirexists("nothere"));
-  EXPECT_EQ(dosmakedir("new"), "");
+  EXPECT_EQ(dosmakedirs("new"), "");
   EXPECT_TRUE(dosdirexists("new"));
-  EXPECT_NE(dosmakedir("new"), "");                 // exists already
-  EXPECT_EQ(dosmakedir("a\\b"), "path not found");  // no parent
+  EXPECT_NE(dosmakedirs("new"), "");  // exists already
+  // Missing parents are made too, existing ones keep their spelling.
+  std::string planned;
+  ASSERT_TRUE(plandirectory("menus\\a\\b", planned));
+  EXPECT_EQ(planned, "Menus/a/b");         // relative, as the path
+  EXPECT_FALSE(dosdirexists("menus\\a"));  // planning makes nothing
+  EXPECT_EQ(dosmakedirs("menus\\a\\b"), "");
+  EXPECT_TRUE(dosdirexists("MENUS\\A\\B"));
+  // A file where a directory must be: the reason names it.
+  EXPECT_EQ(dosmakedirs("file.txt\\sub"), "file.txt: Not a directory");
+  EXPECT_FALSE(plandirectory("file.txt", planned));
 }
 
 TEST(DosDir, ReplaceKeepsTheModeAndLeavesNoWorkFile) {

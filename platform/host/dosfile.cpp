@@ -39,6 +39,12 @@ bool isdirectory(const std::string& hostpath) {
   return stat(hostpath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Some entry (or a dangling link) has this name.
+bool isthere(const std::string& hostpath) {
+  struct stat st {};
+  return lstat(hostpath.c_str(), &st) == 0;
+}
+
 // Whether the exact spelling is the entry to use. Failures other than "not
 // there" count as a match, so opening it reports the real error.
 bool exactmatch(const std::string& hostpath, bool wantdir) {
@@ -88,8 +94,9 @@ bool findcomponent(const std::string& dir, const std::string& name, bool wantdir
 }
 
 // Host directory of a drive letter, "" when the drive is not mapped. The
-// default C: is made on first use.
-std::string drivedirectory(char letter) {
+// default C: is made when something is to be written on it (make), never
+// merely by looking.
+std::string drivedirectory(char letter, bool make) {
   letter = upper(letter);
   const auto& drives = settings().drives;
   const auto it = drives.find(letter);
@@ -97,7 +104,7 @@ std::string drivedirectory(char letter) {
   if (letter == 'Z') return "/";
   if (letter != 'C') return std::string();
   const std::string c = xdgdir("XDG_DATA_HOME", ".local/share") + "/tavernix/drive_c";
-  return makedirs(c) == 0 ? c : std::string();
+  return !make || makedirs(c) == 0 ? c : std::string();
 }
 
 std::vector<std::string> components(const std::string& path) {
@@ -252,48 +259,80 @@ void writehostwhole(const std::string& host, std::string_view bytes, bool privat
 
 }  // namespace
 
-bool resolvepath(const std::string& dospath, std::string& hostpath, bool forcreate,
-                 std::string* why) {
+namespace {
+
+// Which components of a DOS path may be missing when it is translated.
+enum class mayadd {
+  nothing,  // every one exists
+  last,     // the last one is to be created (its drive is made when needed)
+  any,      // from the first missing one on, all are taken as given
+};
+
+bool walkpath(const std::string& dospath, std::string& hostpath, mayadd missing, std::string* why) {
   auto fail = [why](const std::string& path, int err) {
     if (why) *why = path + ": " + std::strerror(err);
     return false;
   };
   if (dospath.empty() || dospath.find('\0') != std::string::npos) return false;
-  std::string base;
   std::string rest = dospath;
-  if (dospath.size() >= 2 && dospath[1] == ':' &&
-      ((dospath[0] >= 'A' && dospath[0] <= 'Z') || (dospath[0] >= 'a' && dospath[0] <= 'z'))) {
-    base = drivedirectory(dospath[0]);
+  const bool driveletter =
+      dospath.size() >= 2 && dospath[1] == ':' &&
+      ((dospath[0] >= 'A' && dospath[0] <= 'Z') || (dospath[0] >= 'a' && dospath[0] <= 'z'));
+  // A drive's root is always there, as on DOS: naming it makes the default
+  // drive's directory, as writing on the drive does; looking deeper does not.
+  const bool makedrive =
+      missing == mayadd::last ||
+      (missing == mayadd::nothing && components(driveletter ? dospath.substr(2) : dospath).empty());
+  std::string base;
+  if (driveletter) {
+    base = drivedirectory(dospath[0], makedrive);
     if (base.empty()) return fail("drive " + dospath.substr(0, 2) + " (not in [drives])", ENOENT);
     rest = dospath.substr(2);
   } else if (dospath[0] == '\\') {
-    base = drivedirectory('C');
+    base = drivedirectory('C', makedrive);
     if (base.empty()) return fail("drive C:", ENOENT);
   } else if (dospath[0] == '/') {
     base = "/";
   }
   const std::vector<std::string> parts = components(rest);
   std::string cur = base;
+  bool added = false;  // cur is missing: the rest is taken as given
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::string& part = parts[i];
     if (part == ".") continue;
     const bool last = i + 1 == parts.size();
     std::string found;
-    if (findcomponent(cur, part, !last, found)) {
-      cur = found;
-    } else if (last && forcreate) {
-      if (!cur.empty() && !isdirectory(cur)) return fail(cur, ENOTDIR);
+    if (added) {
       cur = joinpath(cur, part);
-    } else if (findcomponent(cur, part, false, found)) {
+    } else if (findcomponent(cur, part, !last || missing == mayadd::any, found)) {
+      cur = found;
+    } else if (findcomponent(cur, part, false, found) && (!last || missing == mayadd::any)) {
       return fail(found, ENOTDIR);  // there, but a file where a directory must be
+    } else if (missing == mayadd::any || (last && missing == mayadd::last)) {
+      if (!cur.empty() && !isdirectory(cur) && (missing == mayadd::last || isthere(cur)))
+        return fail(cur, ENOTDIR);
+      cur = joinpath(cur, part);
+      added = true;
     } else {
       return fail(joinpath(cur, part), ENOENT);
     }
   }
   if (cur.empty()) cur = ".";
-  if (parts.empty() && !isdirectory(cur)) return fail(cur, ENOTDIR);
+  if (parts.empty() && !isdirectory(cur) && !(missing == mayadd::any && !isthere(cur)))
+    return fail(cur, isthere(cur) ? ENOTDIR : ENOENT);
   hostpath = cur;
   return true;
+}
+
+}  // namespace
+
+bool resolvepath(const std::string& dospath, std::string& hostpath, bool forcreate,
+                 std::string* why) {
+  return walkpath(dospath, hostpath, forcreate ? mayadd::last : mayadd::nothing, why);
+}
+
+bool plandirectory(const std::string& dospath, std::string& hostpath, std::string* why) {
+  return walkpath(dospath, hostpath, mayadd::any, why);
 }
 
 std::vector<findentry> dosfind(const std::string& pattern, int attr) {

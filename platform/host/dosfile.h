@@ -28,6 +28,11 @@ namespace platform {
 // why, when given, gets the host path that failed and the system's reason.
 bool resolvepath(const std::string& dospath, std::string& hostpath, bool forcreate = false,
                  std::string* why = nullptr);
+// The host directory a DOS path names, or would name once it and its missing
+// parents are made: the existing directories in their spelling, the missing
+// ones as given. Nothing is made (not even the default drive C:). False for
+// an unmapped drive or a file where a directory must be (why as above).
+bool plandirectory(const std::string& dospath, std::string& hostpath, std::string* why = nullptr);
 
 // DOS attribute bits.
 constexpr int kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04, kAttrVolume = 0x08,

@@ -122,9 +122,15 @@ TEST(dosfiledefaults, defaultdrivecismadeunderxdgdatahome) {
   setsettingsfortest(sitesettings{});
   setenv("XDG_DATA_HOME", (s / "data").c_str(), 1);
   std::string host;
+  // Looking into the drive (or planning a directory on it) does not make it.
+  EXPECT_FALSE(resolvepath("C:\\OPUS\\LASTUS01.DAT", host));
+  ASSERT_TRUE(plandirectory("C:\\opus", host));
+  EXPECT_EQ(host, s / "data/tavernix/drive_c/opus");
+  struct stat st {};
+  EXPECT_NE(stat((s / "data").c_str(), &st), 0);
+  // Its root is always there; writing on it makes it too.
   ASSERT_TRUE(resolvepath("C:\\", host));
   EXPECT_EQ(host, s / "data/tavernix/drive_c");
-  struct stat st {};
   EXPECT_EQ(stat(host.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   ASSERT_TRUE(resolvepath("\\NEW.TXT", host, true));
