@@ -19,6 +19,7 @@
 #include "platform/host/inilines.h"
 #include "platform/host/stdoutput.h"
 #include "tavercfg/gamelists.h"
+#include "tavercfg/gamesfile.h"
 #include "tavercfg/picklists.h"
 
 namespace {
@@ -424,7 +425,11 @@ int importcommand(const std::string& textfile, const std::string& file) {
     complain(textfile + ": " + error + "; " + file + " not written");
     return 1;
   }
-  platform::dosreplacefile(file, bytes);
+  // One 564-byte record is a parameter file; games records hold door passwords.
+  if (bytes.size() == kPrmLength)
+    platform::dosreplacefile(file, bytes);
+  else
+    writegamesbytes(file, bytes);
   return 0;
 }
 

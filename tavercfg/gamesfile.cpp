@@ -16,11 +16,15 @@ std::vector<gamrecord> readgames(const std::string& name) {
   return games;
 }
 
+void writegamesbytes(const std::string& name, const std::string& bytes) {
+  platform::dosreplacefile(name, bytes, true);  // door passwords: a new file is the owner's only
+}
+
 void writegames(const std::string& name, const std::vector<gamrecord>& games) {
   std::string bytes(games.size() * kGamLength, '\0');
   for (std::size_t i = 0; i < games.size(); ++i)
     games[i].store(reinterpret_cast<uint8_t*>(bytes.data()) + i * kGamLength);
-  platform::dosreplacefile(name, bytes, true);  // door passwords: the owner's only
+  writegamesbytes(name, bytes);
 }
 
 void creategamesifmissing(const std::string& name) {

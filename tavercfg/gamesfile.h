@@ -13,7 +13,11 @@ std::vector<gamrecord> readgames(const std::string& name);
 // The file made to hold exactly these records: written whole to a new file
 // that then takes the old one's place, so a failure leaves the old file as
 // it was. A new file is readable by the owner only (it holds the door
-// passwords). Raises a fault when it cannot be written.
+// passwords); one replaced keeps its mode. Raises a fault when it cannot be
+// written.
 void writegames(const std::string& name, const std::vector<gamrecord>& games);
+// The same for the records' bytes as they stand.
+void writegamesbytes(const std::string& name, const std::string& bytes);
 // The file created with no records when it is missing.
 void creategamesifmissing(const std::string& name);
+

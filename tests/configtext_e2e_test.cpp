@@ -1,6 +1,8 @@
 // tavercfg --export and --import as a script runs them: the demo node's files
 // come back byte for byte, a node made from text alone serves a caller, and a
 // bad text writes nothing (no file, no work file, an old file untouched).
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -96,6 +98,19 @@ TEST(ConfigTextCommand, NodeMadeFromTextServesACaller) {
   EXPECT_TRUE(e2e::exists(dir.file("txexit1.C"))) << r.out;
   EXPECT_TRUE(e2e::exists(dir.file("chess/DORINFO1.DEF"))) << r.out;
   EXPECT_NE(e2e::readfile(dir.file("node.log")).find("Sel: C"), std::string::npos);
+}
+
+// A games file holds door passwords: a new one is the owner's only, and
+// one the sysop has opened to others stays so.
+TEST(ConfigTextCommand, ImportMakesANewGamesFilePrivateAndKeepsAnOldOnesMode) {
+  e2e::scratchdir dir;
+  dir.write("doors.txt", "[door]\nname = Chess\noption = C\npassword = Rook\n");
+  ASSERT_TRUE(e2e::endednormally(tavercfg(dir, {"--import", "doors.txt", "node.gam"})));
+  EXPECT_EQ(e2e::filemode(dir.file("node.gam")), 0600);
+  ::chmod(dir.file("node.gam").c_str(), 0644);
+  ASSERT_TRUE(e2e::endednormally(tavercfg(dir, {"--import", "doors.txt", "node.gam"})));
+  EXPECT_EQ(e2e::filemode(dir.file("node.gam")), 0644);
+  EXPECT_EQ(e2e::readbytes(dir.file("node.gam")).size(), e2e::gam::length);
 }
 
 TEST(ConfigTextCommand, BadTextWritesNothingAndNamesTheLine) {

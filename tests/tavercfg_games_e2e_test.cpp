@@ -1,6 +1,8 @@
 // The games editor of the configuration program on a pseudo-terminal: the
 // games file it makes, inserts into and rewrites, compared byte for byte
 // with images built from the record layout.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -89,6 +91,7 @@ TEST(TavercfgGames, ANewGamesFileHoldsOnlyTheWayBack) {
   g.s->type("y");
   cfge2e::picture pic = g.s->press(k::enter);
   EXPECT_TRUE(pic.shows(kListPrompt));
+  EXPECT_EQ(e2e::filemode(g.dir.file("new.gam")), 0600);  // door passwords: the owner's only
   const int row = listrow(pic, "Return to BBS");
   ASSERT_NE(row, 0);
   EXPECT_EQ(pic.ch(row, 76), 186);  // the box's right frame at column 76
@@ -96,6 +99,22 @@ TEST(TavercfgGames, ANewGamesFileHoldsOnlyTheWayBack) {
   EXPECT_EQ(e2e::readfile(g.dir.file("new.gam")), want.str());
   g.leave();
   EXPECT_EQ(e2e::readfile(g.dir.file("new.gam")), want.str());
+}
+
+// The sysop's choice of mode for a games file stays through every save.
+TEST(TavercfgGames, ASavedGamesFileKeepsItsMode) {
+  gamesrun g;
+  g.open({game("A", "Arena"), game("B", "Bank")});
+  ::chmod(g.dir.file("node.gam").c_str(), 0644);
+  g.s->press(kIns);  // written once by the insert
+  g.s->press(k::enter);
+  g.s->press(k::altc);
+  g.s->type("Annex");
+  cfge2e::picture pic = g.s->press(k::ctrlenter);  // and again by the save
+  EXPECT_TRUE(pic.shows(kListPrompt));
+  EXPECT_NE(g.games().find("Annex"), std::string::npos);
+  EXPECT_EQ(e2e::filemode(g.dir.file("node.gam")), 0644);
+  g.leave();
 }
 
 TEST(TavercfgGames, InsOnTheThirdOfFiveInsertsANewGameThere) {

@@ -49,8 +49,11 @@ std::string dosmakedirs(const std::string& dospath) {
   return std::string();
 }
 
-void dosreplacefile(const std::string& dospath, const std::string& bytes, bool privatefile) {
-  writewholefile(dospath, bytes, privatefile);
+void dosreplacefile(const std::string& dospath, const std::string& bytes, bool secret) {
+  if (secret)
+    writesecretfile(dospath, bytes);
+  else
+    writewholefile(dospath, bytes);
 }
 
 }  // namespace platform

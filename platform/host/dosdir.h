@@ -17,8 +17,8 @@ std::string doshostdirectory(const std::string& dospath);
 // the host path.
 std::string dosmakedirs(const std::string& dospath);
 
-// Replace the file's whole content: writewholefile (dosfile.h). A read-only
-// file is refused; a fault names the reason.
-void dosreplacefile(const std::string& dospath, const std::string& bytes, bool privatefile = false);
+// Replace the file's whole content: writewholefile, or (secret) writesecretfile
+// (dosfile.h). A read-only file is refused; a fault names the reason.
+void dosreplacefile(const std::string& dospath, const std::string& bytes, bool secret = false);
 
 }  // namespace platform

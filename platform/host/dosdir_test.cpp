@@ -54,6 +54,10 @@ TEST(DosDir, ReplaceKeepsTheModeAndLeavesNoWorkFile) {
   dosreplacefile("secret.gam", "x", true);
   ASSERT_EQ(::stat((s / "secret.gam").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u & ~umaskvalue());
+  ::chmod((s / "secret.gam").c_str(), 0644);  // the sysop shares it
+  dosreplacefile("secret.gam", "y", true);
+  ASSERT_EQ(::stat((s / "secret.gam").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
   EXPECT_FALSE(::stat((s / "node.prm.$$$").c_str(), &st) == 0);
 }
 

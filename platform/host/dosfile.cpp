@@ -219,7 +219,16 @@ int createbeside(const std::string& host, std::string& temp, mode_t mode) {
   return -1;
 }
 
-void writehostwhole(const std::string& host, std::string_view bytes, bool privatefile) {
+// The mode a file written whole gets.
+enum class newmode {
+  plain,    // a new file 0644, a replaced one keeps its mode
+  site,     // always the site's mode for secret files
+  ownfirst  // a new file 0600, a replaced one keeps its mode
+};
+
+newmode modefor(bool privatefile) { return privatefile ? newmode::site : newmode::plain; }
+
+void writehostwhole(const std::string& host, std::string_view bytes, newmode mode) {
   struct stat old {};
   const bool haveold = lstat(host.c_str(), &old) == 0;
   if (haveold && S_ISDIR(old.st_mode))
@@ -231,12 +240,12 @@ void writehostwhole(const std::string& host, std::string_view bytes, bool privat
     if ((old.st_mode & 0222) == 0) writefault(host, EACCES);
   }
   std::string temp;
-  const int fd = createbeside(host, temp, privatefile ? 0600 : 0644);
+  const int fd = createbeside(host, temp, mode == newmode::plain ? 0644 : 0600);
   if (fd < 0) writefault(host, errno);
   int err = 0;
-  // Our own new file: a secret one gets exactly the site's mode for such
-  // files (whatever the umask), another replacing a plain file its mode.
-  if (privatefile)
+  // Our own new file: a drop file gets exactly the site's mode for secret
+  // files (whatever the umask); any other replacing a plain file its mode.
+  if (mode == newmode::site)
     (void)fchmod(fd, settings().dropfilemode);
   else if (haveold && S_ISREG(old.st_mode))
     (void)fchmod(fd, old.st_mode & 07777);
@@ -539,7 +548,11 @@ readresult readregularfile(const std::string& dospath, std::size_t limit, std::s
 }
 
 void writewholefile(const std::string& dospath, std::string_view bytes, bool privatefile) {
-  writehostwhole(pathforwriting(dospath), bytes, privatefile);
+  writehostwhole(pathforwriting(dospath), bytes, modefor(privatefile));
+}
+
+void writesecretfile(const std::string& dospath, std::string_view bytes) {
+  writehostwhole(pathforwriting(dospath), bytes, newmode::ownfirst);
 }
 
 void updatewholefile(const std::string& dospath, long offset, const void* data, long n,
@@ -550,7 +563,7 @@ void updatewholefile(const std::string& dospath, long offset, const void* data, 
   const auto at = static_cast<std::size_t>(offset), count = static_cast<std::size_t>(n);
   if (bytes.size() < at + count) bytes.resize(at + count, '\0');
   bytes.replace(at, count, static_cast<const char*>(data), count);
-  writehostwhole(host, bytes, privatefile);
+  writehostwhole(host, bytes, modefor(privatefile));
 }
 
 }  // namespace platform

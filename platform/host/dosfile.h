@@ -107,6 +107,9 @@ readresult readregularfile(const std::string& dospath, std::size_t limit, std::s
 // way may be a link. privatefile: the site's mode for secret files ([dropfiles]
 // mode, owner-only by default); otherwise a file replaced keeps its mode.
 void writewholefile(const std::string& dospath, std::string_view bytes, bool privatefile = false);
+// writewholefile for a file with secrets that is the sysop's own to share or
+// not: a new one is readable by the owner only, one replaced keeps its mode.
+void writesecretfile(const std::string& dospath, std::string_view bytes);
 
 // The same for a random-access file: a copy of the current file (none when
 // missing or not a plain file) with n bytes at offset (zero bytes fill a gap)
