@@ -30,21 +30,6 @@ std::vector<std::string> namelist(const std::vector<gamrecord>& games, int& widt
   return items;
 }
 
-// The record a new games file starts with: the way back to the BBS, with
-// privilege and password from buf.
-gamrecord returntobbs(const gamrecord& buf) {
-  gamrecord g = newgame();
-  setfield(g.name, "Return to BBS");
-  setfield(g.option, "BYE");
-  g.doortype = 0;
-  setfield(g.path, "\\");
-  setfield(g.loading, "Returning you to the BBS!..");
-  setfield(g.comment, "Have you sent a postcard to the authors ?");
-  g.privil = buf.privil;
-  g.password = buf.password;
-  return g;
-}
-
 // The games with "New Game" inserted before game q (1-based; q beyond the
 // last appends), taking its door type, privilege and password from the
 // game that stood at q, or from buf when there is none.
@@ -76,7 +61,7 @@ std::vector<gamrecord> savegame(std::vector<gamrecord> games, std::size_t q,
 
 void editgames(const std::string& name) {
   gamrecord buf;  // the record last read or edited
-  if (fileexists(name) == 0) writegames(name, {returntobbs(buf)});
+  makenewgames(name);
   int choice = 1;
   for (;;) {
     std::vector<gamrecord> games = readgames(name);

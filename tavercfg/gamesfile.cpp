@@ -1,5 +1,6 @@
 #include "tavercfg/gamesfile.h"
 
+#include "common/fields.h"
 #include "common/helpers.h"
 #include "platform/host/dosdir.h"
 #include "platform/host/dosfile.h"
@@ -29,4 +30,21 @@ void writegames(const std::string& name, const std::vector<gamrecord>& games) {
 
 void creategamesifmissing(const std::string& name) {
   if (fileexists(name) == 0) writegames(name, {});
+}
+
+gamrecord returntobbs() {
+  gamrecord g = newgame();
+  setfield(g.name, "Return to BBS");
+  setfield(g.option, "BYE");
+  g.doortype = 0;
+  setfield(g.path, "\\");
+  setfield(g.loading, "Returning you to the BBS!..");
+  setfield(g.comment, "Have you sent a postcard to the authors ?");
+  g.privil = 0;
+  g.password = {};  // never assigned: no password
+  return g;
+}
+
+void makenewgames(const std::string& name) {
+  if (fileexists(name) == 0) writegames(name, {returntobbs()});
 }

@@ -21,3 +21,8 @@ void writegamesbytes(const std::string& name, const std::string& bytes);
 // The file created with no records when it is missing.
 void creategamesifmissing(const std::string& name);
 
+// The record a new games file starts with: the way back to the BBS, with
+// privilege 0 and no password whatever was edited before.
+gamrecord returntobbs();
+// A missing file made with that one record.
+void makenewgames(const std::string& name);

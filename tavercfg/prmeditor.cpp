@@ -11,6 +11,7 @@
 #include "tavercfg/fieldedit.h"
 #include "tavercfg/filename.h"
 #include "tavercfg/gameeditor.h"
+#include "tavercfg/gamesfile.h"
 #include "tavercfg/keycodes.h"
 #include "tavercfg/mainscreen.h"
 #include "tavercfg/msgbox.h"
@@ -234,11 +235,35 @@ int filefield(int f, textfield<60>& field, const char* prompt, int flags) {
   }
 }
 
-// The size of a games file is a whole number of records; a missing file
-// (size -1) is not.
-bool gamesfilesize(const std::string& name) {
+// A question in a box at row M-1, its answer on the blank that ends it.
+yesnoresult askabout(const std::string& question, char answer) {
+  const int width = textwidth(question);
+  cursorat(cfgstate.centre - 1, 1);
+  msgbox(question, width, cfgstate.screen);
+  const yesnoresult a = askyesno(answer, cfgstate.centre, 40 - (width + 4) / 2 + width + 1, true);
+  msgbox("", 0, cfgstate.screen);
+  return a;
+}
+
+// What the games file named is: missing (offered as new), a whole number
+// of records, or something else (offered to be overwritten).
+enum class gamesstate { missing, records, other };
+
+gamesstate gamesfilestate(const std::string& name) {
   const int32_t size = filesize(name);
-  return size == (size / 293) * 293;
+  if (size < 0) return gamesstate::missing;
+  return size % static_cast<int32_t>(kGamLength) == 0 ? gamesstate::records : gamesstate::other;
+}
+
+// Whether the sysop takes the named file: a missing one is made new (with
+// Y, the first answer), another that holds no whole records is overwritten
+// only with Y.
+bool gamesfiletaken(gamesstate state) {
+  if (state == gamesstate::records) return true;
+  const yesnoresult a = state == gamesstate::missing
+                            ? askabout(" New Tavernix GameFile... Create ? ", 'Y')
+                            : askabout(" Not a Tavernix GameFile... Overwrite ? ", 'N');
+  return a.answer == 'Y' && a.key == kKeyEnter;
 }
 
 int gamesfield() {
@@ -247,6 +272,7 @@ int gamesfield() {
     std::string text = fieldedittext(cfgstate.prm.gamefile);
     int key = 0;
     bool again = false;
+    gamesstate state = gamesstate::records;
     for (;;) {
       key = edittext(fgamefile, text, false);
       if (passesby(key)) {
@@ -254,15 +280,10 @@ int gamesfield() {
         return navigate(fgamefile, key);
       }
       const std::string name = trimtext(text);
-      if (!gamesfilesize(name)) {
-        cursorat(cfgstate.centre - 1, 1);
-        msgbox(" Not a Tavernix GameFile... Overwrite ? ", 40, cfgstate.screen);
-        const yesnoresult a = askyesno('N', cfgstate.centre, 59, true);
-        msgbox("", 0, cfgstate.screen);
-        if (!(a.answer == 'Y' && a.key == kKeyEnter)) {
-          again = true;
-          break;
-        }
+      state = gamesfilestate(name);
+      if (!gamesfiletaken(state)) {
+        again = true;
+        break;
       }
       setfield(cfgstate.prm.gamefile, name);
       std::string dir, file;
@@ -276,6 +297,7 @@ int gamesfield() {
       break;
     }
     if (again) continue;
+    if (state == gamesstate::missing) makenewgames(fieldrtrim(cfgstate.prm.gamefile));
     showvalue(fieldtext(cfgstate.prm.gamefile), place(fgamefile).rowoffset, place(fgamefile).col,
               kVisitedAttr);
     if (key == kKeyCtrlEnter) return fsave;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cfggames_testkit.h"
 #include "tests/cfgscreen_testkit.h"
 #include "tests/e2e_support.h"
 
@@ -417,12 +418,15 @@ TEST(TavercfgEdit, F1JumpsToTheGameFileAndEscInAListGoesToSave) {
   e.s->finishsave(k::esc);
 }
 
-TEST(TavercfgEdit, AMissingGamesFileIsOnlyTakenWithYes) {
+// A missing games file is offered as new; one that holds no whole number of
+// records is offered to be overwritten. Either is taken only with Y.
+TEST(TavercfgEdit, AMissingGamesFileIsOfferedAsNew) {
   editrun e;
+  e.dir.write("odd.gam", "ten bytes!");
   e.start();
   e.s->press(k::f1);
   e.s->press(k::altc);
-  e.s->type("new.gam");
+  e.s->type("odd.gam");
   cfge2e::picture pic = e.s->press(k::enter);
   EXPECT_TRUE(pic.shows("Not a Tavernix GameFile... Overwrite ?"));
   pic = e.s->press(k::enter);  // N: the field starts again from its prompt, name unchanged
@@ -430,18 +434,23 @@ TEST(TavercfgEdit, AMissingGamesFileIsOnlyTakenWithYes) {
   EXPECT_EQ(pic.text(kM + 5, 17, 8), "node.gam");
   e.s->press(k::altc);
   e.s->type("new.gam");
-  e.s->press(k::enter);
-  e.s->type("y");
-  pic = e.s->press(k::enter);  // Y: taken; the games editor opens on it
-  EXPECT_TRUE(pic.shows("Select Game to Edit. Press INS to add NEW game. ESC to exit"));
-  pic = e.s->press(k::esc);  // and on to Debug File
-  EXPECT_TRUE(pic.shows("Blank Entry disables Debugging"));
-  e.s->press(k::ctrlenter);
+  pic = e.s->press(k::enter);
+  EXPECT_TRUE(pic.shows("New Tavernix GameFile... Create ?"));
+  EXPECT_FALSE(pic.shows("Not a Tavernix GameFile"));
+  e.s->type("n");
+  pic = e.s->press(k::enter);  // N: not made, the field starts again
+  EXPECT_FALSE(pic.shows("Create ?"));
+  EXPECT_FALSE(e2e::exists(e.dir.file("new.gam")));
+  e.s->press(k::altc);
+  e.s->type("new.gam");
+  pic = e.s->press(k::ctrlenter);  // on the way to the save
+  EXPECT_TRUE(pic.shows("New Tavernix GameFile... Create ?"));
+  pic = e.s->press(k::enter);  // Y as offered: made now
+  EXPECT_TRUE(pic.shows(" Save File As "));
+  EXPECT_EQ(e2e::readfile(e.dir.file("new.gam")), cfggames::wayback().str());
   e.s->finishsave(k::enter);
-  // The visited Debug File field is stored blank-padded.
-  EXPECT_EQ(e2e::readbytes(e.dir.file("node.prm")),
-            e.old.text(p::gamefile, 60, "new.gam").text(p::debugfile, 60, "").bytes);
-  EXPECT_EQ(e2e::readfile(e.dir.file("new.gam")).size(), 293u);  // made by the games editor
+  EXPECT_EQ(e2e::readbytes(e.dir.file("node.prm")), e.old.text(p::gamefile, 60, "new.gam").bytes);
+  EXPECT_EQ(e2e::readfile(e.dir.file("odd.gam")), "ten bytes!");
 }
 
 TEST(TavercfgEdit, AFailedSaveKeepsTheOldFileAndTheWork) {

@@ -87,9 +87,9 @@ TEST(TavercfgGames, ANewGamesFileHoldsOnlyTheWayBack) {
   g.s->press(k::f1);
   g.s->press(k::altc);
   g.s->type("new.gam");
-  g.s->press(k::enter);  // a missing file: the overwrite question
-  g.s->type("y");
-  cfge2e::picture pic = g.s->press(k::enter);
+  cfge2e::picture pic = g.s->press(k::enter);  // a missing file: offered as new
+  EXPECT_TRUE(pic.shows("New Tavernix GameFile... Create ?"));
+  pic = g.s->press(k::enter);  // Y
   EXPECT_TRUE(pic.shows(kListPrompt));
   EXPECT_EQ(e2e::filemode(g.dir.file("new.gam")), 0600);  // door passwords: the owner's only
   const int row = listrow(pic, "Return to BBS");
