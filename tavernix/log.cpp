@@ -3,6 +3,7 @@
 #include "common/helpers.h"
 #include "platform/host/dosfile.h"
 #include "tavernix/clockreading.h"
+#include "tavernix/nodepath.h"
 #include "tavernix/session.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::string timestamp() {
 void logline(std::string_view message) {
   setarea("Logging Module");
   // NUL bytes too: before the parameter file is read the field was never assigned.
-  const std::string name = fieldtrim(dorparm.tavernix.logfile);
+  const std::string name = nodepath(fieldtrim(dorparm.tavernix.logfile), dorparm.tavernix.task);
   if (name.empty()) return;
   if (message.empty())
     appendline(name, "\r\n");

@@ -11,6 +11,7 @@
 #include "tavernix/lineinput.h"
 #include "tavernix/loadparams.h"
 #include "tavernix/log.h"
+#include "tavernix/nodepath.h"
 #include "tavernix/output.h"
 #include "tavernix/session.h"
 #include "tavernix/timeleft.h"
@@ -85,6 +86,8 @@ bool passwordtest() {
     screenwrite("\r\n");
     modemsend(videopick("", std::string(1, kEsc) + "[0;32;40m", std::string("\x16\x01\x02", 3)));
   }
+
+  nodedoorpath(dorparm.game);
 
   const std::string task = inttext(dorparm.tavernix.task);
   if (dorparm.debug != 0) {

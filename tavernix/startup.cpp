@@ -1,6 +1,7 @@
 #include "tavernix/startup.h"
 
 #include "common/helpers.h"
+#include "common/programrun.h"
 #include "platform/screen/screen.h"
 #include "platform/host/settings.h"
 #include "tavernix/callerline.h"
@@ -9,6 +10,7 @@
 #include "tavernix/loadparams.h"
 #include "tavernix/log.h"
 #include "tavernix/menu.h"
+#include "tavernix/nodepath.h"
 #include "tavernix/output.h"
 #include "tavernix/selection.h"
 #include "tavernix/session.h"
@@ -80,13 +82,12 @@ void readcaller() {
 
 void choosemenufile() {
   if (dorparm.ansi != 0) {
-    const std::string ansi = trimfield(dorparm.tavernix.ansifile);
-    if (fileexists(ansi) != 0) {
-      setfield(dorparm.menufile, ansi);
-      return;
-    }
+    setfield(dorparm.menufile, trimfield(dorparm.tavernix.ansifile));
+    nodefield(dorparm.menufile, "menu file");
+    if (fileexists(trimfield(dorparm.menufile)) != 0) return;
   }
   dorparm.menufile = dorparm.tavernix.asciifile;
+  nodefield(dorparm.menufile, "menu file");
 }
 
 void startlogline() {
@@ -112,6 +113,19 @@ std::string trimmedrest(const std::string& argument) {
   return trimtext(std::string_view(argument).substr(1));
 }
 
+// The node of /N: 1 to 255 in decimal; anything else ends the run before a
+// wrong node's files are touched.
+int16_t nodenumber(const std::string& text) {
+  const bool digits =
+      !text.empty() && text.size() <= 3 && text.find_first_not_of("0123456789") == std::string::npos;
+  const int node = digits ? std::stoi(text) : 0;
+  if (node < 1 || node > 255) {
+    sysopconsole("Node number must be 1 to 255: /N" + text + "\r\n");
+    throw programend{};
+  }
+  return static_cast<int16_t>(node);
+}
+
 }  // namespace
 
 std::string preparetail(std::string_view tail) {
@@ -131,17 +145,21 @@ std::vector<std::string> cutarguments(std::string_view tail) {
   return args;
 }
 
-void readcommandline(std::string_view commandtail) {
+int16_t readcommandline(std::string_view commandtail) {
   setfield(dorparm.prmfile, "tavernix.prm");
   setarea("Reading Command Line");
   const std::string tail = preparetail(commandtail);
-  if (tail.empty()) return;
+  if (tail.empty()) return 0;
 
   screenwrite("      Reading Command Line ...  " + tail + kCrLf);
+  int16_t node = 0;
   for (const std::string& arg : cutarguments(tail)) {
     const char first = arg.empty() ? '\0' : arg[0];
     if (first == 'P') setfield(dorparm.prmfile, trimmedrest(arg));
     if (first == 'L') dorparm.localcaller = -1;
+    // Only a digit makes it the node: "/Pmy-node.prm" leaves an "NODE.PRM".
+    const std::string rest = first == '\0' ? std::string() : trimmedrest(arg);
+    if (first == 'N' && !rest.empty() && rest[0] >= '0' && rest[0] <= '9') node = nodenumber(rest);
     if (first == 'S') {
       setfield(dorparm.selection, trimmedrest(arg));
       dorparm.oneshot = -1;
@@ -152,8 +170,11 @@ void readcommandline(std::string_view commandtail) {
     }
   }
 
+  // Known before the parameter file, the node also names its missing-file exit.
+  if (node != 0) dorparm.tavernix.task = node;
   const std::string name = trimfield(dorparm.prmfile);
   if (fileexists(name) == 0) fatal(8, name + " not found");
+  return node;
 }
 
 void startup(std::string_view commandtail) {
@@ -167,7 +188,8 @@ void startup(std::string_view commandtail) {
   dvcheck();
   mainarea();
 
-  readcommandline(commandtail);
+  // The node of /N wins over the parameter file's task and the caller file's.
+  const int16_t node = readcommandline(commandtail);
   mainarea();
 
   const videoinfodata video = videoinfo();
@@ -177,6 +199,7 @@ void startup(std::string_view commandtail) {
   screenwrite("        Reading Param File ...  " + fieldrtrim(dorparm.prmfile) + kCrLf);
 
   loadparamfile();
+  if (node != 0) dorparm.tavernix.task = node;
   startscreen(false);
   const optionlist options = loadgamesfile();
   mainarea();
@@ -186,7 +209,9 @@ void startup(std::string_view commandtail) {
   dvslicewhenpresent();
   mainarea();
 
+  nodefield(dorparm.tavernix.syspath, "system path");
   readcaller();
+  if (node != 0) dorparm.tavernix.task = node;
   startscreen(true);
   mainarea();
 

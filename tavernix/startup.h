@@ -1,6 +1,7 @@
 // Start-up of the door menu: the command line and the steps that prepare a
 // call before the menu loop (or the one-shot hand-off).
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,9 @@ std::string preparetail(std::string_view tail);
 // Cut at every "/" and "-": k separators give k + 1 arguments, the text
 // before the first one being the first.
 std::vector<std::string> cutarguments(std::string_view tail);
-// The "P", "L" and "S" switches into dorparm; the parameter file must exist.
-void readcommandline(std::string_view tail);
+// The "P", "L", "N" and "S" switches into dorparm; the parameter file must
+// exist. Returns the node of /N (also set as the task), 0 without one.
+int16_t readcommandline(std::string_view tail);
 
 // From the banner and the command line through the parameter, games and
 // caller files to the FOSSIL and the time check; ends the program

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "common/programrun.h"
 #include "platform/host/testscratch.h"
 #include "tavernix/session.h"
 #include "tavernix/startup.h"
@@ -62,6 +63,34 @@ TEST(CommandLine, Switches) {
     } else {
       EXPECT_EQ(fieldtext(dorparm.selection), std::string(10, '\0'));
     }
+  }
+  dorparm = dorparmrecord{};
+}
+
+TEST(CommandLine, NodeSwitch) {
+  platform::testscratch dir(true);
+  std::ofstream("node.prm") << "x";
+  struct tc {
+    const char* tail;
+    int16_t node;
+    int16_t oneshot;
+  } cases[] = {
+      {"/Pnode.prm", 0, 0},
+      {"/N7 /Pnode.prm", 7, 0},
+      {"/Pnode.prm -n 255 /SA", 255, -1},
+      {"/Pnode.prm /N012", 12, 0},
+      {"/Pnode.prm /NODE.PRM /N", 0, 0},  // no digit: no node switch
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tail);
+    dorparm = dorparmrecord{};
+    EXPECT_EQ(readcommandline(c.tail), c.node);
+    EXPECT_EQ(dorparm.tavernix.task, c.node);
+    EXPECT_EQ(dorparm.oneshot, c.oneshot);
+  }
+  for (const char* bad : {"/N0 /Pnode.prm", "/N256", "/N 12x", "/N1000"}) {
+    dorparm = dorparmrecord{};
+    EXPECT_THROW(readcommandline(bad), programend) << bad;
   }
   dorparm = dorparmrecord{};
 }
