@@ -75,6 +75,15 @@ int16_t checkdir(std::string& path, int16_t mode) {
     path.pop_back();
     path = uppertext(path);
   }
+  // A per-node directory (%N) is made when a node first needs it: only the
+  // directory it stands in is checked here.
+  const std::size_t mark = path.find('%');
+  if (mark != std::string::npos) {
+    const std::size_t cut = path.find_last_of("\\/:", mark);
+    if (cut == std::string::npos) return -1;
+    std::string parent = path.substr(0, path[cut] == ':' ? cut + 1 : cut);
+    return parent.empty() || parent.back() == ':' ? -1 : checkdir(parent, mode);
+  }
   if (platform::dosdirexists(path)) return -1;
   if (mode != kCheckTestOnly) offercreate(path);
   return 0;
