@@ -1,25 +1,94 @@
 #!/bin/sh
-# Example launcher for one Tavernix node, run by the BBS as its door (or by a
-# socket-activated service for a standalone node: see the README).
+# Example launcher for Tavernix nodes, run by the BBS as its door (or by a
+# socket-activated service for a standalone node: see the README). Copy it,
+# then edit the settings below and the door list at the end for your doors.
 #
 # Tavernix starts no door itself: it ends by writing an exit file whose name
 # says what to do next.
-#   txexit<task>.<option>   the caller chose the door with that option
+#   txexit<node>.<option>   the caller chose the door with that option
 #                           (written in upper case), its drop file is written
-#   txexit<task>.$$<n>      fatal error n: 1 caller file missing, 2 carrier lost,
-#   txexit<task>.$<nn>      3 no FOSSIL port, 4 time up or idle, 5 wrong .PRM,
+#   txexit<node>.$$<n>      fatal error n: 1 caller file missing, 2 carrier lost,
+#   txexit<node>.$<nn>      3 no FOSSIL port, 4 time up or idle, 5 wrong .PRM,
 #                           7 .GAM missing, 8 .PRM missing, 9 sysop pressed F8,
 #                           10, 11 and 6: a refused one-shot selection
 #
 # The caller comes back to the menu after each door, and goes back to the BBS
 # on a door of type 0 ("Return to BBS") or any fatal error.
 #
-#   sh launcher.sh [TASK]   (default 1; run in the node's directory)
+#   launcher.sh [NODE | FIRST-LAST | auto]   (default 1; run in the node's directory)
+#
+# NODE (1-255) runs that node; a range, or auto (nodes 1 to $TAVERNIX_NODES),
+# takes the first node no other call holds. A node is held by a lock on
+# node<N>.lock (flock, util-linux) for the whole call, and tavernix gets it as
+# /N<N>, so one parameter file serves every node (its paths may carry %N).
 set -u
-task=${1:-1}
 tavernix=${TAVERNIX:-tavernix}
-prm=${TAVERNIX_PRM:-node$task.prm}
+prm=${TAVERNIX_PRM:-tavernix.prm}  # the parameter file; %N becomes the node number
+nodecount=${TAVERNIX_NODES:-8}     # the nodes of "auto"
+locks=${TAVERNIX_LOCKS:-.}         # where node<N>.lock lives
 doors=${DOORS:-/srv/bbs/doors}
+fd=3                               # the caller's socket, as in "[ports] 0 = socket 3"
+
+say() { echo "launcher: $*" >&2; }
+
+# inetd, tcpserver and socat hand the connection over as standard input.
+# Door kits take a DOOR32.SYS handle of 0 for "no handle", so the connection
+# moves to descriptor 3 ([ports] 0 = socket 3), unless a socket is there already.
+if [ -S /dev/stdin ] && ! [ -S /dev/fd/3 ]; then
+  exec 3<&0
+fi
+
+# The one-line answer to a call that finds no free node: on the connection
+# when there is one, else on standard output (a BBS's terminal).
+busy() {
+  say "every node of $1 is busy"
+  if [ -S /dev/fd/$fd ]; then
+    printf 'All nodes are busy, please call again later.\r\n' >&$fd
+  else
+    printf 'All nodes are busy, please call again later.\r\n'
+  fi
+  exit 0
+}
+
+isnode() {
+  case $1 in '' | *[!0-9]*) return 1 ;; esac
+  [ "$1" -ge 1 ] && [ "$1" -le 255 ]
+}
+
+want=${1:-1}
+case $want in
+  auto) first=1 last=$nodecount ;;
+  *-*) first=${want%%-*} last=${want#*-} ;;
+  *) first=$want last=$want ;;
+esac
+if ! isnode "$first" || ! isnode "$last" || [ "$first" -gt "$last" ]; then
+  say "nodes are 1 to 255: '$want' is no node, range or auto"
+  exit 1
+fi
+
+node=
+if command -v flock >/dev/null 2>&1; then
+  n=$first
+  while [ "$n" -le "$last" ]; do
+    # Descriptor 9 holds the lock until this shell ends; the programs it
+    # starts inherit it, so a door left running keeps its node busy.
+    exec 9>>"$locks/node$n.lock"
+    if flock -n 9; then
+      node=$n
+      break
+    fi
+    exec 9>&-
+    n=$((n + 1))
+  done
+  [ -n "$node" ] || busy "$want"
+elif [ "$first" = "$last" ]; then
+  node=$first  # one fixed node: the BBS gives it to one caller at a time
+else
+  say "taking a node of $want needs flock (util-linux)"
+  exit 1
+fi
+
+prm=$(printf '%s\n' "$prm" | sed "s/%N/$node/g")
 
 # The door type in an exit file: the session record holds the games record at
 # offset 766, whose door type is the 16-bit number at its offset 155.
@@ -29,37 +98,38 @@ doortype() {
 
 while :; do
   # Old exit files would start a door the caller never chose.
-  rm -f "txexit$task".*
+  rm -f "txexit$node".*
 
-  "$tavernix" "/P$prm"
+  "$tavernix" "/P$prm" "/N$node"
 
   # A carrier loss while the last bytes drained leaves the selection's exit
   # file and a $$2 beside it: the caller is gone, start nothing.
-  if [ -e "txexit$task.\$\$2" ]; then
-    echo "launcher: caller dropped carrier" >&2
+  if [ -e "txexit$node.\$\$2" ]; then
+    say "caller dropped carrier"
     exit 0
   fi
 
   exitfile=
-  for f in "txexit$task".*; do
+  for f in "txexit$node".*; do
     [ -e "$f" ] && exitfile=$f && break
   done
   if [ -z "$exitfile" ]; then
     # The program's own error handler ran (it writes no exit file).
-    echo "launcher: tavernix left no exit file, back to the BBS" >&2
+    say "tavernix left no exit file, back to the BBS"
     exit 1
   fi
-  ext=${exitfile#"txexit$task".}
+  ext=${exitfile#"txexit$node".}
 
   # Only the known names below start anything: the extension is compared, never run.
   # shellcheck disable=SC2016  # the fatal extensions are literal "$" signs
   case $ext in
-    '$$1') echo "launcher: the BBS left no caller file" >&2 ;;
-    '$$3') echo "launcher: the caller's port could not be opened" >&2 ;;
-    '$$4') echo "launcher: caller out of time or idle" >&2 ;;
-    '$$5'|'$$7'|'$$8') echo "launcher: check the node's .PRM and .GAM files" >&2 ;;
-    '$$9') echo "launcher: the sysop sent the caller back" >&2 ;;
-    '$$6'|'$10'|'$11') echo "launcher: one-shot selection refused" >&2 ;;
+    '$$1') say "the BBS left no caller file" ;;
+    '$$3') say "the caller's port could not be opened" ;;
+    '$$4') say "caller out of time or idle" ;;
+    '$$5'|'$$7') say "check the node's .PRM and .GAM files" ;;
+    '$$8') say "the parameter file $prm is missing" ;;
+    '$$9') say "the sysop sent the caller back" ;;
+    '$$6'|'$10'|'$11') say "one-shot selection refused" ;;
   esac
   case $ext in
     '$'*) exit 0 ;;
@@ -67,8 +137,10 @@ while :; do
   [ "$(doortype "$exitfile")" = 0 ] && exit 0  # "Return to BBS"
 
   case $ext in
-    A) (cd "$doors/lord" && exec ./lord) ;;
-    B) (cd "$doors/tw" && exec ./tw2002 "DORINFO$task.DEF") ;;
+    # A door with a directory per node (games file path DOORS\LORD\N%N\):
+    # its drop file is in n<node>/.
+    A) (cd "$doors/lord" && exec ./lord "n$node/DOOR32.SYS") ;;
+    B) (cd "$doors/tw" && exec ./tw2002 "DORINFO$node.DEF") ;;
     D) (cd "$doors/den" && exec dosemu -dumb -E "den.exe") ;;
     # A door built with a Linux door kit, reading the DOOR32.SYS of door type
     # 18. A telnet caller's socket is still open here (this shell inherited it
@@ -77,6 +149,10 @@ while :; do
     # The same kind of door behind a serial line: tavernix has closed the line,
     # so the door gets it as standard input and output (DOOR32.SYS says 1, 0).
     F) (cd "$doors/odoor" && exec ./odoor -d DOOR32.SYS </dev/ttyS0 >/dev/ttyS0) ;;
-    *) echo "launcher: no door for $exitfile" >&2 ;;
+    # A door that talks on standard input and output, for a caller on the
+    # inherited socket: the connection becomes its input and output, or it
+    # would talk to whatever this shell's output is (a BBS console).
+    G) (cd "$doors/bre" && exec ./bre <&"$fd" >&"$fd") ;;
+    *) say "no door for $exitfile" ;;
   esac
 done

@@ -19,6 +19,7 @@ for f in bin/tavernix bin/tx_parms bin/tavernix-mkdemo \
          share/doc/tavernix/demo/demo.sh; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
+[ -x "$prefix/share/doc/tavernix/launcher.sh" ] || fail "the launcher is installed without its run bit"
 [ -e "$build/tavercfg" ] && { [ -x "$prefix/bin/tavercfg" ] || fail "bin/tavercfg is not installed"; }
 [ ! -e "$prefix/share/doc/tavernix/man" ] || fail "the manual sources are installed as docs"
 

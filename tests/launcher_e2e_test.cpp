@@ -1,10 +1,15 @@
 // docs/launcher.sh with the real program: a caller on an inherited socket goes
 // from the menu to a door and back, and leaves on "Return to BBS" or a fatal
-// end; the door inherits the same connection.
+// end; the door inherits the same connection. Several callers share one
+// parameter file and one games file, each on a node of its own.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,36 +19,82 @@
 namespace {
 
 namespace p = e2e::prm;
+namespace g = e2e::gam;
 
-struct node {
+long long nowms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A node directory for every node: the caller file, the log, the menu and
+// the door's directory all per node through %N.
+struct site {
   e2e::scratchdir dir;
+
+  site() {
+    e2e::image prm = e2e::nodeprm();
+    prm.i16(p::bbstype, 1)
+        .i16(p::comport, 0)
+        .text(p::prompt, 60, "Choose: ")
+        .i32(p::mintime, 0)
+        .text(p::syspath, 60, "bbs\\n%N\\")
+        .text(p::logfile, 60, "logs\\100%%-node%N.log")
+        .text(p::asciifile, 60, "menus\\menu%N.asc");
+    dir.write("tavernix.prm", prm.bytes);
+    dir.write("bbs/n1/lastus01.dat", e2e::opuscaller().bytes);
+    dir.write("bbs/n2/lastus02.dat", e2e::opuscaller().text(0, 36, "Mary Jones").bytes);
+    dir.mkdir("logs");
+    for (const char* n : {"1", "2"})
+      dir.write(std::string("menus/menu") + n + ".asc",
+                std::string("Node ") + n + ": (A) Arena  (G) Goodbye\r\n");
+    e2e::image arena = e2e::door("A", "Arena", 18);
+    arena.text(g::path, 60, "doors\\lord\\n%N\\");
+    dir.write("node.gam", e2e::gamesfile({arena, e2e::door("G", "Bye", 0)}));
+    // The door talks to the caller on the connection it inherited, naming
+    // the caller and node of the drop file it was given.
+    dir.write("doors/lord/lord",
+              "#!/bin/sh\n"
+              "echo \"$1\" >> ../runs\n"
+              "name=$(sed -n 6p \"$1\" | tr -d '\\r')\n"
+              "node=$(sed -n 11p \"$1\" | tr -d '\\r')\n"
+              "printf 'In the Arena: %s on node %s\\r\\n' \"$name\" \"$node\" >&3\n");
+    ::chmod(dir.file("doors/lord/lord").c_str(), 0755);
+  }
+};
+
+struct call {
   e2e::socketcaller caller;
   std::unique_ptr<e2e::child> launcher;
+  std::string seen;
+  std::size_t from = 0;
 
-  node() {
-    e2e::image prm = e2e::nodeprm();
-    prm.i16(p::bbstype, 1).i16(p::comport, 0).text(p::prompt, 60, "Choose: ").i32(p::mintime, 0);
-    dir.write("node1.prm", prm.bytes);
-    dir.write("lastus01.dat", e2e::opuscaller().bytes);
-    dir.write("menu.asc", "(A) Arena  (G) Goodbye\r\n");
-    dir.write("node.gam", e2e::gamesfile({e2e::door("A", "Arena", 1), e2e::door("G", "Bye", 0)}));
-    // The door talks to the caller on the connection it inherited.
-    dir.write("doors/lord/lord",
-              "#!/bin/sh\necho ran >> ../runs\nprintf 'In the Arena\\r\\n' >&3\n");
-    ::chmod(dir.file("doors/lord/lord").c_str(), 0755);
+  // The connection as descriptor 3 (a BBS, systemd), or as standard input and
+  // output (inetd, tcpserver); either way the port is socket 3.
+  explicit call(const site& s, const std::string& nodes, bool onstdio = false)
+      : caller(onstdio ? 0 : 3) {
     e2e::runoptions o;
-    o.cwd = dir.path();
-    o.args = {e2e::sourcedir() + "/docs/launcher.sh", "1"};
-    o.env = {{"TAVERNIX", e2e::binary("tavernix")}, {"DOORS", dir.file("doors")}};
+    if (onstdio) o.stdoutfd = caller.childend();
+    o.cwd = s.dir.path();
+    o.args = {e2e::sourcedir() + "/docs/launcher.sh", nodes};
+    o.env = {{"TAVERNIX", e2e::binary("tavernix")}, {"DOORS", s.dir.file("doors")}};
     o.ini = "[ports]\n0 = socket 3 raw\n";
     o.faketime = "@1991-12-31 23:30:00";
     o.caller = &caller;
-    o.timeoutms = 20000;
+    o.timeoutms = 30000;
     launcher = std::make_unique<e2e::child>("/bin/sh", o);
   }
+  // What arrives after the text the last wait found.
   void until(const std::string& what) {
-    std::string got;
-    EXPECT_TRUE(caller.receiveuntil(what, got)) << "never received: " << what << "\ngot: " << got;
+    const long long end = nowms() + 20000;
+    std::size_t at;
+    while ((at = seen.find(what, from)) == std::string::npos && nowms() < end)
+      seen += caller.receive(50, 500);
+    if (at == std::string::npos) {
+      const e2e::runresult r = launcher->wait();
+      FAIL() << "never received: " << what << "\ngot: " << seen << "\nlauncher: " << r.err;
+    }
+    from = at + what.size();
   }
   e2e::runresult finish() {
     const e2e::runresult r = launcher->wait();
@@ -52,26 +103,124 @@ struct node {
   }
 };
 
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    out.push_back(text.substr(start, end - start));
+  return out;
+}
+
 TEST(Launcher, ComesBackToTheMenuAfterADoorAndLeavesOnReturnToBbs) {
-  node n;
-  n.until("Choose:");
-  n.caller.send("a\r");
-  n.until("In the Arena\r\n");
-  n.until("Choose:");  // the menu again
-  n.caller.send("g\r");
-  n.finish();
-  EXPECT_EQ(e2e::readfile(n.dir.file("doors/runs")), "ran\n");
-  EXPECT_EQ(e2e::exitfiles(n.dir.path()), std::vector<std::string>{"txexit1.G"});
+  site s;
+  call c(s, "1");
+  c.until("Choose:");
+  c.caller.send("a\r");
+  c.until("In the Arena: John Smith on node 1\r\n");
+  c.until("Choose:");  // the menu again
+  c.caller.send("g\r");
+  c.finish();
+  EXPECT_EQ(e2e::readfile(s.dir.file("doors/runs")), "n1/DOOR32.SYS\n");
+  EXPECT_EQ(e2e::exitfiles(s.dir.path()), std::vector<std::string>{"txexit1.G"});
+}
+
+TEST(Launcher, MovesACallerOnStandardInputToDescriptor3) {
+  site s;
+  call c(s, "auto", true);
+  c.until("Choose:");
+  c.caller.send("a\r");
+  c.until("In the Arena: John Smith on node 1\r\n");
+  c.until("Choose:");
+  c.caller.send("g\r");
+  c.finish();
+  EXPECT_EQ(lines(e2e::readfile(s.dir.file("doors/lord/n1/DOOR32.SYS")))[1], "3");
+  EXPECT_EQ(e2e::exitfiles(s.dir.path()), std::vector<std::string>{"txexit1.G"});
 }
 
 TEST(Launcher, LeavesOnAFatalEnd) {
-  node n;
-  n.until("Choose:");
-  n.caller.hangup();
-  const e2e::runresult r = n.finish();
+  site s;
+  call c(s, "1");
+  c.until("Choose:");
+  c.caller.hangup();
+  const e2e::runresult r = c.finish();
   EXPECT_NE(r.err.find("launcher: caller dropped carrier"), std::string::npos) << r.err;
-  EXPECT_FALSE(e2e::exists(n.dir.file("doors/runs")));
-  EXPECT_EQ(e2e::exitfiles(n.dir.path()), std::vector<std::string>{"txexit1.$$2"});
+  EXPECT_FALSE(e2e::exists(s.dir.file("doors/runs")));
+  EXPECT_EQ(e2e::exitfiles(s.dir.path()), std::vector<std::string>{"txexit1.$$2"});
+}
+
+// Two callers at once through one parameter and one games file: each takes
+// its own node, caller file, menu, log, door directory, drop file and exit
+// file, and one hanging up leaves the other's call whole.
+TEST(Launcher, TwoCallersAtOnceEachOnANodeOfItsOwn) {
+  site s;
+  call one(s, "auto");
+  one.until("Node 1: (A) Arena");
+  one.until("Choose:");
+  call two(s, "auto");  // node 1 is held now
+  two.until("Node 2: (A) Arena");
+  two.until("Choose:");
+
+  one.caller.send("a\r");
+  one.until("In the Arena: John Smith on node 1\r\n");
+  two.caller.send("a\r");
+  two.until("In the Arena: Mary Jones on node 2\r\n");
+  for (const char* n : {"1", "2"}) {
+    const std::string dropdir = s.dir.file(std::string("doors/lord/n") + n);
+    EXPECT_EQ(e2e::filemode(dropdir), 0700) << dropdir;
+    const std::vector<std::string> drop = lines(e2e::readfile(dropdir + "/DOOR32.SYS"));
+    ASSERT_EQ(drop.size(), 11u) << dropdir;
+    EXPECT_EQ(drop[0], "2");  // the socket the node's caller is on
+    EXPECT_EQ(drop[1], "3");
+    EXPECT_EQ(drop[5], std::string(n) == "1" ? "John Smith" : "Mary Jones");
+    EXPECT_EQ(drop[10], n);
+  }
+
+  two.until("Choose:");
+  two.caller.hangup();
+  const e2e::runresult r2 = two.finish();
+  EXPECT_NE(r2.err.find("caller dropped carrier"), std::string::npos) << r2.err;
+
+  one.until("Choose:");  // caller 1 is back at the menu, still connected
+  one.caller.send("g\r");
+  one.finish();
+
+  EXPECT_EQ(e2e::exitfiles(s.dir.path()), (std::vector<std::string>{"txexit1.G", "txexit2.$$2"}));
+  const std::string log1 = e2e::readfile(s.dir.file("logs/100%-node1.log"));
+  const std::string log2 = e2e::readfile(s.dir.file("logs/100%-node2.log"));
+  EXPECT_NE(log1.find("[1] [") , std::string::npos) << log1;
+  EXPECT_NE(log1.find("John Smith"), std::string::npos) << log1;
+  EXPECT_NE(log2.find("[2] ["), std::string::npos) << log2;
+  EXPECT_EQ(log2.find("John Smith"), std::string::npos) << log2;
+}
+
+// Every node of the range held by another call: one line to the caller, and
+// nothing runs.
+TEST(Launcher, EveryNodeBusyGetsOneLineAndEnds) {
+  site s;
+  std::vector<int> held;
+  for (const char* n : {"1", "2"}) {
+    const std::string lock = s.dir.file(std::string("node") + n + ".lock");
+    const int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    held.push_back(fd);
+  }
+  call c(s, "1-2");
+  c.until("All nodes are busy, please call again later.\r\n");
+  const e2e::runresult r = c.finish();
+  EXPECT_NE(r.err.find("every node of 1-2 is busy"), std::string::npos) << r.err;
+  EXPECT_TRUE(e2e::exitfiles(s.dir.path()).empty());
+  for (int fd : held) ::close(fd);
+}
+
+TEST(Launcher, SaysSoWhenTheParameterFileIsMissing) {
+  site s;
+  ::unlink(s.dir.file("tavernix.prm").c_str());
+  call c(s, "auto");
+  const e2e::runresult r = c.finish();
+  EXPECT_NE(r.err.find("launcher: the parameter file tavernix.prm is missing"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(e2e::exitfiles(s.dir.path()), std::vector<std::string>{"txexit1.$$8"});
 }
 
 }  // namespace
