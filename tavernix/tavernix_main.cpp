@@ -10,16 +10,19 @@
 namespace {
 
 std::string usage() {
-  return "Usage: tavernix [/P<file>] [/L] [/S<selection>]\n"
+  return "Usage: tavernix [/P<file>] [/L] [/N<node>] [/S<selection>]\n"
          "       tavernix --help | --version\n"
          "The door menu of a BBS node: run it in the node's directory for one caller.\n"
          "  /P<file>       parameter file (default tavernix.prm): a DOS path or a plain name\n"
          "  /L             the caller is local (no time left becomes an hour)\n"
-         "  /S<selection>  one-shot: check the selection and hand it off, no menu\n"
+         "  /N<node>       the node of this run, 1 to 255, in place of the caller file's\n"
+         "                 and the parameter file's; %N in a path of the .PRM or .GAM\n"
+         "                 becomes it\n"
+         "  /S<selection>  one-shot: check the selection and hand it off, no menu (last)\n"
          "Switches start with / or - and are read in upper case.\n" +
          settingsusage() +
-         "Outcome: the exit file txexit<task>.<selection> in the current directory (the\n"
-         "door's drop file written), or txexit<task>.$$<code> / txexit<task>.$<code> after\n"
+         "Outcome: the exit file txexit<node>.<selection> in the current directory (the\n"
+         "door's drop file written), or txexit<node>.$$<code> / txexit<node>.$<code> after\n"
          "a fatal error; an unexpected failure prints \"Error detected in line\" and writes\n"
          "none. The exit status is always 0.\n";
 }
