@@ -20,7 +20,9 @@
 #include "platform/host/stdoutput.h"
 #include "tavercfg/gamelists.h"
 #include "tavercfg/gamesfile.h"
+#include "tavercfg/menufiles.h"
 #include "tavercfg/picklists.h"
+#include "tavercfg/prmfile.h"
 
 namespace {
 
@@ -418,19 +420,68 @@ int exportcommand(const std::string& file) {
   return platform::stdoutwrite(text) ? 0 : 1;
 }
 
-int importcommand(const std::string& textfile, const std::string& file) {
+// The parameter record whose menu files --menus writes: the one imported when
+// prmfile is the file written, else prmfile's, which must name that file as
+// its games file. "" when found, else why not.
+std::string menusrecord(const std::string& prmfile, const std::string& file,
+                        const std::string& bytes, prmrecord& prm) {
+  const bool importsprm = bytes.size() == kPrmLength;
+  if (platform::samedosfile(prmfile, file)) {
+    if (!importsprm) return "--menus names " + file + ", a games file: name the parameter file";
+    prm.load(reinterpret_cast<const uint8_t*>(bytes.data()));
+    return "";
+  }
+  if (importsprm) return "--menus with a parameter file names that file itself (" + file + ")";
+  std::string reason;
+  switch (loadprm(prmfile, prm, reason)) {
+    case loadresult::loaded:
+      break;
+    case loadresult::empty:
+      return prmfile + ": an empty file, not a parameter file";
+    case loadresult::badversion:
+      return prmfile + ": not a version 2 parameter file";
+    case loadresult::unreadable:
+      return prmfile + ": " + reason;
+  }
+  const std::string games = fieldtrim(prm.gamefile);
+  if (!platform::samedosfile(games, file))
+    return prmfile + " names the games file " + games + ", not " + file;
+  return "";
+}
+
+int importcommand(const std::string& textfile, const std::string& file,
+                  const std::string& menusprm) {
   std::string text, bytes, error;
   if (!readnamed(textfile, text)) return 1;
   if (!configbytes(file, text, bytes, error)) {
     complain(textfile + ": " + error + "; " + file + " not written");
     return 1;
   }
+  prmrecord prm;
+  if (!menusprm.empty()) {
+    error = menusrecord(menusprm, file, bytes, prm);
+    if (!error.empty()) {
+      complain(error + "; " + file + " not written");
+      return 1;
+    }
+  }
   // One 564-byte record is a parameter file; games records hold door passwords.
   if (bytes.size() == kPrmLength)
     platform::dosreplacefile(file, bytes);
   else
     writegamesbytes(file, bytes);
-  return 0;
+  if (menusprm.empty()) return 0;
+  // The files the editor's closing question writes, for the games file now in place.
+  int status = 0;
+  for (const menuline& line : writesamplemenulines(prm)) {
+    if (line.written) {
+      platform::stdoutwrite(line.text + "\n");
+    } else {
+      complain(line.text);
+      status = 1;
+    }
+  }
+  return status;
 }
 
 }  // namespace
@@ -511,13 +562,16 @@ bool configtextswitch(const std::string& arg) { return arg == "--export" || arg 
 
 int configtextcommand(const std::vector<std::string>& args) {
   const bool exporting = args.size() == 2 && args[0] == "--export";
-  const bool importing = args.size() == 3 && args[0] == "--import";
+  const bool importing =
+      (args.size() == 3 || (args.size() == 5 && args[3] == "--menus")) && args[0] == "--import";
   if (!exporting && !importing) {
-    platform::stderrwrite("usage: tavercfg --export FILE\n       tavercfg --import TEXT FILE\n");
+    platform::stderrwrite(
+        "usage: tavercfg --export FILE\n       tavercfg --import TEXT FILE [--menus PRM]\n");
     return 2;
   }
   try {
-    return exporting ? exportcommand(args[1]) : importcommand(args[1], args[2]);
+    return exporting ? exportcommand(args[1])
+                     : importcommand(args[1], args[2], args.size() == 5 ? args[4] : "");
   } catch (const platform::fault& f) {
     complain(f.what);
     return 1;

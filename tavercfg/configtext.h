@@ -30,7 +30,8 @@ bool configbytes(const std::string& name, const std::string& text, std::string& 
 // "--export" and "--import": the command-line switches handled here.
 bool configtextswitch(const std::string& arg);
 // tavercfg --export FILE (the text on standard output) or --import TEXT FILE
-// (FILE written as a new file moved into place, nothing written on any
-// error). Messages go to standard error. Returns the exit status: 0 done,
-// 1 failed, 2 wrong arguments.
+// [--menus PRM] (FILE written as a new file moved into place, nothing written
+// on any error; then, with --menus, the sample menu files of PRM, which is
+// FILE itself or names FILE as its games file). Messages go to standard
+// error. Returns the exit status: 0 done, 1 failed, 2 wrong arguments.
 int configtextcommand(const std::vector<std::string>& args);

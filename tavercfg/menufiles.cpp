@@ -109,24 +109,30 @@ std::vector<menufile> samplemenus(const prmrecord& prm, const std::vector<gamrec
   return files;
 }
 
-std::vector<std::string> writesamplemenus(const prmrecord& prm) {
+std::vector<menuline> writesamplemenulines(const prmrecord& prm) {
   const std::string gamesname = fieldtrim(prm.gamefile);
   std::vector<gamrecord> games;
-  std::vector<std::string> lines;
+  std::vector<menuline> lines;
   try {
     creategamesifmissing(gamesname);
     games = readgames(gamesname);
   } catch (const platform::fault& f) {
-    lines.push_back("Could not read " + gamesname + ": " + f.what);
+    lines.push_back({"Could not read " + gamesname + ": " + f.what, false});
     return lines;
   }
   for (const menufile& m : samplemenus(prm, games)) {
     try {
       platform::dosreplacefile(m.name, m.bytes);
-      lines.push_back(m.shown);
+      lines.push_back({m.shown, true});
     } catch (const platform::fault& f) {
-      lines.push_back("Could not write " + m.name + ": " + f.what);
+      lines.push_back({"Could not write " + m.name + ": " + f.what, false});
     }
   }
   return lines;
+}
+
+std::vector<std::string> writesamplemenus(const prmrecord& prm) {
+  std::vector<std::string> texts;
+  for (const menuline& l : writesamplemenulines(prm)) texts.push_back(l.text);
+  return texts;
 }

@@ -24,5 +24,11 @@ std::vector<menufile> samplemenus(const prmrecord& prm, const std::vector<gamrec
 std::string tagfilename(const std::string& asciiname);
 
 // Write the files for the games file the record names (a missing games file
-// is created empty); one screen line per file, written or not.
+// is created empty); one line per file, written or not.
+struct menuline {
+  std::string text;  // "Written ..." or "Could not ..."
+  bool written;
+};
+std::vector<menuline> writesamplemenulines(const prmrecord& prm);
+// The same lines as the screen shows them.
 std::vector<std::string> writesamplemenus(const prmrecord& prm);

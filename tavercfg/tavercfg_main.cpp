@@ -8,8 +8,8 @@
 #include "common/programrun.h"
 #include "platform/host/fault.h"
 #include "platform/host/hostenv.h"
-#include "platform/screen/screen.h"
 #include "platform/host/stdoutput.h"
+#include "platform/screen/screen.h"
 #include "platform/screen/termcaps.h"
 #include "tavercfg/cfgstart.h"
 #include "tavercfg/configtext.h"
@@ -55,13 +55,15 @@ void run(std::string_view tail) {
 std::string usage() {
   return "Usage: tavercfg [/B]\n"
          "       tavercfg --export FILE\n"
-         "       tavercfg --import TEXT FILE\n"
+         "       tavercfg --import TEXT FILE [--menus PRM]\n"
          "       tavercfg --help | --version\n"
          "The full-screen editor of a node's parameter file (.PRM) and games file (.GAM):\n"
          "run it in the node's directory on a terminal of at least 80 x 25.\n"
          "  /B                  monochrome colours (also without colours, or with NO_COLOR)\n"
          "  --export FILE       print a .PRM or .GAM file as INI-style text\n"
-         "  --import TEXT FILE  write the .PRM or .GAM file FILE from such text\n" +
+         "  --import TEXT FILE  write the .PRM or .GAM file FILE from such text\n"
+         "  --menus PRM         then write the sample menu files of the parameter file PRM\n"
+         "                      (FILE itself, or the one naming FILE as its games file)\n" +
          settingsusage() +
          "It writes the parameter file under the name given at \"Save File As\", the games\n"
          "file it names, and the sample menu files it offers. The exit status is always 0.\n";

@@ -201,4 +201,67 @@ TEST(ConfigTextCommand, OnlyARegularFileOfTextSizeIsRead) {
   EXPECT_EQ(e2e::listdir(dir.path()), before);
 }
 
+// The menu files the editor's closing question writes, for the doors now in
+// the games file the parameter file names.
+TEST(ConfigTextCommand, MenusAreWrittenForTheImportedDoors) {
+  e2e::scratchdir dir;
+  dir.write("node.txt",
+            "[prm]\nbbstype = 3\nasciifile = menu.asc\nansifile = menu.ans\n"
+            "gamefile = node.gam\n");
+  dir.write("doors.txt", "[door]\nname = Arena\noption = A\n[door]\nname = Bank\noption = B\n");
+  ASSERT_TRUE(e2e::endednormally(tavercfg(dir, {"--import", "node.txt", "node.prm"})));
+  dir.write("menu.asc", "old doors");
+
+  const e2e::runresult r =
+      tavercfg(dir, {"--import", "doors.txt", "NODE.GAM", "--menus", "node.prm"});
+  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  EXPECT_EQ(r.out,
+            "Written menu.asc - Text with Plain ASCII File\n"
+            "Written menu.ans - Text with ANSI Graphics\n"
+            "Written menu.OEC - Text with OECC Codes - Uncompiled\n");
+  const auto entry = [](const char* option, std::string name) {
+    name.resize(30, ' ');
+    return std::string("[") + option + "  ] " + name;
+  };
+  EXPECT_EQ(e2e::readfile(dir.file("menu.asc")),
+            std::string(20, ' ') + "Welcome to the world of BBS games\r\n \r\n" +
+                entry("A", "Arena") + entry("B", "Bank") + "\r\n\r\n");
+  EXPECT_NE(e2e::readfile(dir.file("menu.ans")).find("\x1b[0;1;32;40mBank"), std::string::npos);
+  EXPECT_EQ(e2e::readbytes(dir.file("NODE.GAM")).size(), 2u * e2e::gam::length);
+
+  // A parameter file given itself: its own games file, made empty when missing.
+  const e2e::runresult self =
+      tavercfg(dir, {"--import", "node.txt", "node.prm", "--menus", "node.prm"});
+  EXPECT_TRUE(e2e::endednormally(self)) << self.err;
+  EXPECT_NE(self.out.find("Written menu.OEC"), std::string::npos) << self.out;
+  EXPECT_NE(e2e::readfile(dir.file("menu.asc")).find("Bank"), std::string::npos);
+}
+
+TEST(ConfigTextCommand, MenusForAnotherGamesFileWriteNothing) {
+  e2e::scratchdir dir;
+  dir.write("node.txt", "[prm]\nasciifile = menu.asc\ngamefile = other.gam\n");
+  dir.write("doors.txt", "[door]\nname = Arena\n");
+  ASSERT_TRUE(e2e::endednormally(tavercfg(dir, {"--import", "node.txt", "node.prm"})));
+  dir.write("empty.prm", "");
+  const std::vector<std::string> before = e2e::listdir(dir.path());
+  struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--import", "doors.txt", "node.gam", "--menus", "node.prm"},
+       "node.prm names the games file other.gam, not node.gam; node.gam not written"},
+      {{"--import", "doors.txt", "node.gam", "--menus", "missing.prm"}, "missing.prm: not found"},
+      {{"--import", "doors.txt", "node.gam", "--menus", "empty.prm"}, "empty.prm: an empty file"},
+      {{"--import", "doors.txt", "node.gam", "--menus", "node.gam"}, "a games file"},
+      {{"--import", "node.txt", "copy.prm", "--menus", "node.prm"}, "names that file itself"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[4]);
+    const e2e::runresult r = tavercfg(dir, c.args);
+    EXPECT_TRUE(r.exited && r.status == 1) << r.status;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(e2e::listdir(dir.path()), before);
+}
+
 }  // namespace

@@ -547,6 +547,30 @@ readresult readregularfile(const std::string& dospath, std::size_t limit, std::s
   return readresult::read;
 }
 
+bool samedosfile(const std::string& a, const std::string& b) {
+  struct place {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::string name;
+  };
+  const auto where = [](const std::string& dospath, place& p) {
+    std::string host;
+    if (!resolvepath(dospath, host, true)) return false;
+    const std::size_t slash = host.rfind('/');
+    const std::string dir = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                                       : host.substr(0, slash);
+    p.name = slash == std::string::npos ? host : host.substr(slash + 1);
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0) return false;
+    p.dev = st.st_dev;
+    p.ino = st.st_ino;
+    return true;
+  };
+  place x, y;
+  return where(a, x) && where(b, y) && x.dev == y.dev && x.ino == y.ino && sameletters(x.name, y.name);
+}
+
 void writewholefile(const std::string& dospath, std::string_view bytes, bool privatefile) {
   writehostwhole(pathforwriting(dospath), bytes, modefor(privatefile));
 }

@@ -100,6 +100,10 @@ enum class readresult { read, missing, notregular, toolarge };
 // fault.
 readresult readregularfile(const std::string& dospath, std::size_t limit, std::string& bytes);
 
+// True when both DOS paths name one file (or the one a file of either name
+// would become): the same directory and the same name in it, in any case.
+bool samedosfile(const std::string& a, const std::string& b);
+
 // Write a file whole or not at all: the bytes go to a new file in the same
 // directory, which takes the name only once it is complete and closed. On any
 // failure the old file (or none) stays and a fault is raised. An entry of that
