@@ -489,13 +489,14 @@ TEST(Startup, ExitFileOverwritesInPlaceAndKeepsTheTail) {
 namespace {
 
 // A remote caller on COM1, whose port is this [ports] line; the node logs.
-e2e::runresult runonport(node& n, const std::string& port) {
+e2e::runresult runonport(node& n, const std::string& port, int stdinfd = -1) {
   n.prm.i16(p::comport, 0).text(p::logfile, 60, "node.log");
   n.write();
   e2e::runoptions o;
   o.cwd = n.dir.path();
   o.args = {"/Pnode.prm"};
   o.ini = "[ports]\n0 = " + port + "\n";
+  o.stdinfd = stdinfd;
   e2e::runresult r = e2e::run("tavernix", o);
   EXPECT_TRUE(e2e::endednormally(r)) << r.err;
   return r;
@@ -544,6 +545,28 @@ TEST(Startup, APortThatCannotBeOpenedSaysWhy) {
     EXPECT_NE(e2e::readfile(n.dir.file("node.log")).find(line), std::string::npos);
   }
   ::close(taken);
+}
+
+// A socket with no caller on it (WWIV leaves its listening socket on
+// descriptor 3) is refused as a descriptor that is no socket is.
+TEST(Startup, ASocketWithoutACallerIsNoFossil) {
+  const int listening = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(listening, 1), 0);
+  const int unconnected = ::socket(AF_INET, SOCK_STREAM, 0);
+  for (int fd : {listening, unconnected}) {
+    node n;
+    const e2e::runresult r = runonport(n, "socket 0", fd);
+    n.exitfile("txexit1.$$3");
+    const std::string line = "[ports] 0 = socket 0: descriptor 0 is not a connected socket";
+    EXPECT_NE(r.err.find("Please load a fossil !\r\n" + line + "\r\n"), std::string::npos) << r.err;
+    EXPECT_NE(e2e::readfile(n.dir.file("node.log")).find(line), std::string::npos);
+  }
+  ::close(listening);
+  ::close(unconnected);
 }
 
 TEST(Startup, RemoteCallerWithoutTimeIsSentBack) {

@@ -14,6 +14,7 @@
 
 #include "platform/fossil/driver.h"
 #include "platform/fossil/port.h"
+#include "platform/fossil/socketcheck.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
 
@@ -43,6 +44,8 @@ bool socketopen(fossilport& p, const portsetting& s) {
   if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0)
     return fossilrefuseerrno(name, errno);
   if (type != SOCK_STREAM) return fossilrefuse(name + " is not a stream socket");
+  // A listening socket (WWIV's descriptor 3) or one never connected has no caller.
+  if (!connectedsocket(fd)) return fossilrefuse(name + " is not a connected socket");
   takesocket(p, fd, s);
   if (!fossilnonblock(fd, p.savedinflags)) return fossilrefuseerrno(name, errno);
   return true;
