@@ -5,7 +5,7 @@
 struct idlemoments {
   double now = 0;             // the system timer, seconds since midnight
   double idlestart = 0;       // the idle start, whole seconds of the timer
-  bool watched = false;       // not a local session: the time-out applies
+  bool watched = false;       // idletimeapplies(): the time-out applies
   bool reminds = false;       // ... and the reminder
   int reminder = 0;           // seconds idle before the reminder
   int timeout = 0;            // seconds idle before the time-out

@@ -152,7 +152,10 @@ std::string lineinput(int16_t masked) {
         heldkey = pausekeepingkey();
         paused = true;
       }
-      if (platform::clocktimer() - idlestart > dorparm.tavernix.timeout) idletimeout();
+    }
+    if (idletimeapplies() && platform::clocktimer() - idlestart > dorparm.tavernix.timeout)
+      idletimeout();
+    if (!localsession(dorparm)) {
       const long idle = static_cast<long>(std::floor(platform::clocktimer() - idlestart));
       vidwrite(numtext(idle) + " ", dorparm.statusrow, 77, 0x7F);
     }
@@ -161,7 +164,8 @@ std::string lineinput(int16_t masked) {
       idlemoments m;
       m.now = platform::clocktimer();
       m.idlestart = idlestart;
-      m.watched = m.reminds = !localsession(dorparm);
+      m.watched = idletimeapplies();
+      m.reminds = !localsession(dorparm);
       m.reminder = dorparm.tavernix.reminder;
       m.timeout = dorparm.tavernix.timeout;
       m.countershown = platform::screenwatched();

@@ -109,7 +109,7 @@ void pauseforenter() {
         normalisereceived(key);
       }
       if (!key.empty()) break;
-      if (!localsession(dorparm) && platform::clocktimer() - idlestart > dorparm.tavernix.timeout)
+      if (idletimeapplies() && platform::clocktimer() - idlestart > dorparm.tavernix.timeout)
         idletimeout();
       idlemoments m;
       m.now = platform::clocktimer();

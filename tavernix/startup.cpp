@@ -40,7 +40,12 @@ bool callerownsstdio() {
 // early end from being printed to him.
 void startscreen(bool portknown) {
   if (!portknown && !callerownsstdio()) return;
-  platform::screenstart(callerownsstdio());
+  const std::string why = platform::screenstart(callerownsstdio());
+  if (why.empty()) return;
+  // The caller is still served; the sysop learns why his screen stays dark.
+  const std::string text = "No local screen: " + why + "; carrying on without it";
+  sysopconsole(text + kCrLf);
+  logline(text);
 }
 
 void debugswitch() {

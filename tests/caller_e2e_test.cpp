@@ -434,12 +434,12 @@ struct sysopterminal {
   std::string shown;
 };
 
-void startonterminal(node& n, sysopterminal& t) {
+void startonterminal(node& n, sysopterminal& t, const std::string& term = "xterm") {
   e2e::runoptions o = n.options("socket 3 raw");
   o.caller = &n.caller;
   o.stdinfd = t.slave;
   o.stdoutfd = t.slave;
-  o.env = {{"TERM", "xterm"}};
+  o.env = {{"TERM", term}};
   n.program = std::make_unique<e2e::child>("tavernix", o);
 }
 
@@ -476,6 +476,29 @@ TEST(SysopKeys, SignalsEndALocalSessionAsALostCarrier) {
     expectcarrierlost(n);
     expectsameterminal(t.slave, before);
   }
+}
+
+// Synchronet sets TERM=pc3 for doors, which the terminal database here does
+// not know: the sysop is told, and the caller is served without the screen.
+TEST(SysopKeys, UnknownTerminalTypeIsSaidAndTheCallIsServed) {
+  node n;
+  n.prm.text(p::logfile, 60, "node.log");
+  sysopterminal t;
+  startonterminal(n, t, "pc3");
+  n.until("Choose:");
+  n.caller.send("a\r");
+  for (int i = 0; i < 400 && n.exitfiles().empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    t.drain();
+  }
+  const e2e::runresult r = n.program->wait();
+  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.A"});
+  const std::string said =
+      "No local screen: the terminal type \"pc3\" (TERM) is not known here; carrying on "
+      "without it";
+  EXPECT_NE(r.err.find(said + "\r\n"), std::string::npos) << r.err;
+  EXPECT_NE(e2e::readfile(n.dir.file("node.log")).find(said + "\r\n"), std::string::npos);
 }
 
 TEST(SysopKeys, F8SendsTheCallerBack) {
@@ -547,6 +570,19 @@ TEST(SysopKeys, ClosedSysopTerminalLeavesTheCallerServedWithoutSpinning) {
   n.caller.send("b\r");
   n.finish();
   EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.B"});
+}
+
+// Under a BBS that runs doors on pipes there is no keyboard to answer a
+// local session: it is timed out, or it would hold the node for good.
+TEST(SysopKeys, LocalSessionWithoutAKeyboardIsTimedOut) {
+  node n;
+  n.prm.i16(p::comport, 255).i32(p::mintime, 2000).i16(p::reminder, 3).i16(p::timeout, 6);
+  e2e::runoptions o = n.options("stdio");
+  o.args.push_back("/L");
+  o.faketime += " x10";
+  const e2e::runresult r = e2e::run("tavernix", o);
+  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  expectfatal(n, 4, "John Smith Inactivity TimeOut");
 }
 
 TEST(SysopKeys, LocalCallerGetsAnHourAndIsNeverRemindedNorTimedOut) {

@@ -90,6 +90,7 @@ struct screenstate {
   consolestate console;
   rendererstate renderer;
   bool started = false;  // screenstart() was called
+  bool refused = false;  // the sysop's terminal could not be drawn on: not tried again
   bool stopped = false;  // screenstop() did its work
 };
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/host/cp437.h"
+#include "platform/host/hostenv.h"
 #include "platform/screen/model.h"
 
 namespace platform {
@@ -84,10 +85,15 @@ std::string screentranscript(int upto, bool cursorend) {
   return out;
 }
 
-void screenstart(bool callerownsstdio) {
+std::string screenstart(bool callerownsstdio) {
   thescreen().started = true;
-  if (callerownsstdio || rendererrunning() || !isatty(STDOUT_FILENO)) return;
-  rendererstart();
+  if (callerownsstdio || rendererrunning() || instance.refused || !isatty(STDOUT_FILENO))
+    return std::string();
+  if (rendererstart()) return std::string();
+  instance.refused = true;
+  const std::string term = hostenv("TERM");
+  if (term.empty()) return "TERM is not set";
+  return "the terminal type \"" + term + "\" (TERM) is not known here";
 }
 
 void screenstop() {

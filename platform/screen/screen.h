@@ -27,7 +27,9 @@ namespace platform {
 // not own (callerownsstdio false) the ncurses renderer is used; otherwise the
 // screen is headless: cells are kept, nothing is drawn. Before this call the
 // screen is headless too and keeps its cells; the renderer draws them.
-void screenstart(bool callerownsstdio);
+// Returns empty, or, when this call finds the terminal unusable (a TERM that
+// names no known type), why: the screen then stays headless for good.
+std::string screenstart(bool callerownsstdio);
 // Restore the terminal, leaving the last picture readable on it (its text rows
 // are printed after ncurses ends). Call at every end of the program, also when
 // screenstart() was never called: then, with a terminal on standard output,
