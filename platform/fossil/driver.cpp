@@ -24,6 +24,8 @@ namespace platform {
 namespace {
 
 constexpr uint8_t kRevision = 5;
+constexpr uint8_t kFormFeed = 0x0C;
+const char* const kHomeAndClear = "\x1b[H\x1b[2J";
 
 // The open ports. Never destroyed: the restore at exit reaches them, and it
 // may run after every static object is gone.
@@ -391,12 +393,15 @@ uint16_t fossilwriteblock(int port, const uint8_t* data, uint16_t count) {
   if (p->lost) return count;  // nobody is listening: the bytes go nowhere
   if (p->out.empty()) p->lastprogress = fossilmonotonic();
   uint16_t taken = 0;
-  std::string wide;  // one byte's UTF-8 form (never holds 255, so never a telnet IAC)
+  std::string wide;  // one byte's form on a UTF-8 line (never holds 255, so never a telnet IAC)
   while (taken < count) {
     const uint8_t b = data[taken];
-    if (p->utf8 && b >= 0x80) {
+    if (p->utf8 && (b >= 0x80 || b == kFormFeed)) {
       wide.clear();
-      appendutf8(wide, cp437unicode(b));
+      if (b == kFormFeed)
+        wide = kHomeAndClear;  // a BBS client clears on a form feed, a plain terminal does not
+      else
+        appendutf8(wide, cp437unicode(b));
       if (p->out.size() + wide.size() > kFossilOutSize) break;
       p->out += wide;
     } else {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -179,9 +180,11 @@ TEST_F(Fossil, Utf8LineTurnsCp437IntoUtf8AndBack) {
   useport("socket " + std::to_string(s.theirs) + " utf8");
   ASSERT_TRUE(opened());
   EXPECT_TRUE(platform::fossilfailure().empty());
-  // A box line, an accent and FFh (a no-break space, so no telnet IAC to double).
-  EXPECT_EQ(write("\x1b[1m\xC9\xCD\xBB\x82\xFF\r\n"), 11);
-  EXPECT_EQ(drain(s.mine), "\x1b[1m\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\xC3\xA9\xC2\xA0\r\n");
+  // A box line, an accent and FFh (a no-break space, so no telnet IAC to
+  // double); a form feed clears a plain UTF-8 terminal too.
+  EXPECT_EQ(write("\x1b[1m\xC9\xCD\xBB\x82\xFF\f\r\n"), 12);
+  EXPECT_EQ(drain(s.mine),
+            "\x1b[1m\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\xC3\xA9\xC2\xA0\x1b[H\x1b[2J\r\n");
   // "é" typed in two reads, and a character code page 437 lacks.
   sendall(s.mine, "\xC3");
   platform::fossilstatus(kPort);
