@@ -192,6 +192,31 @@ TEST_F(Fossil, Utf8LineTurnsCp437IntoUtf8AndBack) {
   EXPECT_EQ(takechars(3), "\x82?\r");
 }
 
+// The ring one short of full and a sequence left open: the byte that cuts
+// it short takes the last place, and what comes after waits its turn.
+TEST_F(Fossil, Utf8FullRingNeitherDropsNorRepeatsAByte) {
+  pair s;
+  useport("socket " + std::to_string(s.theirs) + " raw utf8");
+  ASSERT_TRUE(opened());
+  const auto unread = [&] {
+    int n = 0;
+    ::ioctl(s.theirs, FIONREAD, &n);
+    return n;
+  };
+  const auto readout = [&] {
+    for (int i = 0; i < 200 && unread() > 0; ++i) platform::waitevents(10);
+    return unread();
+  };
+  const std::string fill(platform::kFossilInSize - 1, 'x');
+  sendall(s.mine, fill + "\xC3");
+  ASSERT_EQ(readout(), 0);
+  sendall(s.mine, "A");
+  ASSERT_EQ(readout(), 0);
+  sendall(s.mine, "B");
+  EXPECT_EQ(takechars(platform::kFossilInSize + 1), fill + "AB");
+  EXPECT_EQ(takechars(1, 300), "");
+}
+
 TEST_F(Fossil, FullOutputBufferTakesPartBlocksAndLosesNothing) {
   pair s;
   useport("socket " + std::to_string(s.theirs) + " raw");

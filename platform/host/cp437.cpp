@@ -96,10 +96,9 @@ void utf8cp437(utf8reader& r, const uint8_t* in, std::size_t n, std::string& out
       }
       continue;
     }
-    if (r.need > 0) {  // cut short: the new byte starts afresh
-      out += '?';
-      r.need = 0;
-    }
+    // Cut short: the new byte starts afresh. A "?" here would be owed to a
+    // byte of an earlier call when the sequence began there.
+    r.need = 0;
     if (b < 0x80) {
       out += static_cast<char>(b);
     } else if ((b & 0xE0) == 0xC0) {

@@ -23,7 +23,10 @@ struct utf8reader {
   int length = 0;  // bytes of the sequence, to refuse overlong forms
 };
 // Append the CP437 bytes of the UTF-8 input to out: 7-bit bytes as they are,
-// a character code page 437 lacks, or a broken sequence, as "?".
+// a character code page 437 lacks, an invalid sequence or a stray byte as
+// "?"; a sequence cut short by a new lead or 7-bit byte is dropped. Every
+// byte appended is owed to a byte of this input, so a call never gives more
+// bytes than it was given, however the sequences fall across calls.
 void utf8cp437(utf8reader& r, const uint8_t* in, std::size_t n, std::string& out);
 
 }  // namespace platform

@@ -22,8 +22,8 @@ TEST(Utf8Cp437, TurnsACallersUtf8IntoCp437) {
       {std::string("\0\x1b[0m\x7f", 6), std::string("\0\x1b[0m\x7f", 6)},  // 7-bit as it is
       {"\xE2\x82\xAC!", "?!"},  // euro: not in code page 437
       {"\xC3"
-       "A",
-       "?A"},                          // cut short
+       "A\xE2\x95\xC3\xA9",
+       "A\x82"},                       // cut short: dropped
       {"\x80\xBF", "??"},              // lone continuation bytes
       {"\xC0\xA9\xE0\x80\xA9", "??"},  // overlong forms
       {"\xED\xA0\x80", "?"},           // a surrogate
@@ -33,6 +33,30 @@ TEST(Utf8Cp437, TurnsACallersUtf8IntoCp437) {
   for (const auto& row : rows) {
     utf8reader r;
     EXPECT_EQ(readutf8(r, row.in), row.out) << row.in;
+  }
+}
+
+// However the bytes fall into reads, the same text comes out, and no read
+// gives more bytes than it brought (the driver's ring has room for those).
+TEST(Utf8Cp437, EverySplitGivesTheSameTextAndNoReadGivesMore) {
+  const std::string texts[] = {
+      "\xC3"
+      "A",
+      "a\xE2\x95\x94\xC3\xA9\xE2\x82\xAC\x80\xF0\x9F\x98\x80"
+      "b",
+      "\xE2\xE2\x95\xC3\xC3\xA9\xFF",
+  };
+  for (const std::string& text : texts) {
+    utf8reader whole;
+    const std::string want = readutf8(whole, text);
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      utf8reader r;
+      const std::string first = readutf8(r, text.substr(0, cut));
+      const std::string second = readutf8(r, text.substr(cut));
+      EXPECT_LE(first.size(), cut) << text << " cut at " << cut;
+      EXPECT_LE(second.size(), text.size() - cut) << text << " cut at " << cut;
+      EXPECT_EQ(first + second, want) << text << " cut at " << cut;
+    }
   }
 }
 
