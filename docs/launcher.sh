@@ -27,7 +27,7 @@ prm=${TAVERNIX_PRM:-tavernix.prm}  # the parameter file; %N becomes the node num
 nodecount=${TAVERNIX_NODES:-8}     # the nodes of "auto"
 locks=${TAVERNIX_LOCKS:-.}         # where node<N>.lock lives
 doors=${DOORS:-/srv/bbs/doors}
-fd=3                               # the caller's socket, as in "[ports] 0 = socket 3"
+fd=${TAVERNIX_FD:-3}               # the caller's socket, as in "[ports] 0 = socket 3"
 
 say() { echo "launcher: $*" >&2; }
 
