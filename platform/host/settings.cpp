@@ -96,6 +96,15 @@ std::string parseport(const std::string& value, portsetting& p) {
   return std::string();
 }
 
+// An absolute host directory, its trailing slashes cut; false (dir kept)
+// for anything else.
+bool hostdir(const std::string& value, std::string& dir) {
+  if (value.empty() || value.front() != '/') return false;
+  dir = value;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return true;
+}
+
 void warn(sitesettings& s, const std::string& source, int line, const std::string& msg) {
   s.warnings.push_back(source + ":" + std::to_string(line) + ": " + msg);
 }
@@ -152,14 +161,12 @@ void keyline(sitesettings& s, const std::string& section, const std::string& key
         (key.size() == 1 || (key.size() == 2 && key[1] == ':')) && key[0] >= 'a' && key[0] <= 'z';
     if (!shape) {
       warn(s, source, lineno, "drive key must be a letter, as C or C:");
-    } else if (value.empty() || value.front() != '/') {
+    } else if (std::string dir; hostdir(value, dir)) {
+      s.drives[static_cast<char>(key[0] - 'a' + 'A')] = dir;
+    } else {
       warn(s, source, lineno,
            "drive " + std::string(1, static_cast<char>(key[0] - 32)) +
                " needs an absolute host directory");
-    } else {
-      std::string dir = value;
-      while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-      s.drives[static_cast<char>(key[0] - 'a' + 'A')] = dir;
     }
   } else if (section == "ports") {
     long index = 0;
@@ -183,6 +190,11 @@ void keyline(sitesettings& s, const std::string& section, const std::string& key
       warn(s, source, lineno, "unknown key \"" + key + "\" in [pcboard]");
   } else if (section == "dropfiles") {
     dropfilesline(s, key, value, source, lineno);
+  } else if (section == "console") {
+    if (key != "dir")
+      warn(s, source, lineno, "unknown key \"" + key + "\" in [console]");
+    else if (!hostdir(value, s.consoledir))
+      warn(s, source, lineno, "console dir needs an absolute host directory");
   }
 }
 
@@ -242,7 +254,7 @@ sitesettings parsesettings(const std::string& text, const std::string& source) {
       section = lower(std::string(l.name));
       sectionknown = true;
       if (section != "drives" && section != "ports" && section != "pcboard" &&
-          section != "dropfiles")
+          section != "dropfiles" && section != "console")
         warn(s, source, lineno, "unknown section [" + section + "]");
       return true;
     }

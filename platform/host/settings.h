@@ -23,6 +23,7 @@ struct sitesettings {
   std::string dat_password = "Marigold";
   bool lowerdropnames = false;        // [dropfiles] names = lower
   unsigned dropfilemode = 0600;       // [dropfiles] mode: drop files and the debug copy
+  std::string consoledir;             // [console] dir: the nodes' sockets; empty: the default
   std::vector<std::string> warnings;  // "file:line: message" for malformed lines
 
   portsetting port(int index) const;  // listed one, or the stdio default
