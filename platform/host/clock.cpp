@@ -74,6 +74,14 @@ double clocktimer() {
 
 double clockseconds() { return now(); }
 
+std::string clockstamp() {
+  const std::tm tm = splitlocal(now());
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", (tm.tm_year + 1900) % 10000,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return buf;
+}
+
 uint32_t clockticks() {
   return static_cast<uint32_t>(std::floor(clocktimer() * 1193180.0 / 65536.0));
 }

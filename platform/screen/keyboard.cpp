@@ -1,10 +1,26 @@
 #include "platform/screen/keyboard.h"
 
+#include <deque>
+
 #include "platform/screen/model.h"
 
 namespace platform {
 
+namespace {
+
+std::deque<std::string>& pushed() {
+  static std::deque<std::string> keys;
+  return keys;
+}
+
+}  // namespace
+
 std::string keypoll() {
+  if (!pushed().empty()) {
+    std::string key = pushed().front();
+    pushed().pop_front();
+    return key;
+  }
   int code = 0;
   bool funckey = false;
   while (rendererkey(code, funckey)) {
@@ -28,7 +44,14 @@ std::string keypoll() {
   return std::string();
 }
 
-void keyflush() { rendererdiscard(); }
+void keyflush() {
+  pushed().clear();
+  rendererdiscard();
+}
+
+void keypush(const std::string& key) {
+  if (!key.empty()) pushed().push_back(key);
+}
 
 int keyfd() { return rendererinputfd(); }
 
@@ -38,6 +61,6 @@ bool mouseavailable() { return renderermouseavailable(); }
 
 bool mousepoll(mouseclick& click) { return rendererclick(click); }
 
-bool inputqueued() { return rendererqueued(); }
+bool inputqueued() { return !pushed().empty() || rendererqueued(); }
 
 }  // namespace platform

@@ -14,6 +14,9 @@ namespace platform {
 std::string keypoll();
 // Discard everything typed ahead.
 void keyflush();
+// A key in BIOS form typed for this keyboard elsewhere (a watcher of the
+// node): keypoll() gives it as if it were typed here.
+void keypush(const std::string& key);
 // Descriptor to wait on for keys, -1 when there is no local keyboard.
 int keyfd();
 

@@ -132,6 +132,11 @@ void screenwatch(bool on) {
 }
 
 int screenrows() { return frame().rows; }
+
+void screensetrows(int rows) {
+  setrows(rows);
+  screenclear();
+}
 int screencols() { return kScreenCols; }
 
 cell screencell(int row, int col) {

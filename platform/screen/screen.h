@@ -47,6 +47,9 @@ bool screenwatched();
 void screenwatch(bool on);
 
 int screenrows();  // 25 or more
+// Fix the number of rows before the screen starts (a watcher takes its
+// node's); the cells are cleared.
+void screensetrows(int rows);
 int screencols();  // 80
 
 cell screencell(int row, int col);   // 1-based; outside: a blank 07h cell
