@@ -6,6 +6,7 @@
 #include "common/helpers.h"
 #include "platform/host/fault.h"
 #include "platform/screen/screen.h"
+#include "platform/watch/nodeserver.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ int runprogram(int argc, char** argv, void (*body)(std::string_view tail), progr
   } catch (...) {
     errorhandler(kUnknownLine, kUnprintableError);
   }
+  platform::watchstop();
   platform::screenstop();
   return 0;
 }

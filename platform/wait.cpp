@@ -11,6 +11,7 @@
 #include "platform/fossil/driver.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
+#include "platform/watch/nodeserver.h"
 
 namespace platform {
 
@@ -92,6 +93,7 @@ void waitunwatch(int fd) {
 
 void waitevents(int timeoutms) {
   screenflush();
+  watchflush();  // the same picture to the sysops watching from elsewhere
   // Signals are held from here until the poll lets them in: one that comes
   // after the driver was asked about hang-ups ends the poll at once.
   static const sigset_t held = heldsignals();

@@ -4,6 +4,7 @@
 #include "common/programrun.h"
 #include "common/recordfile.h"
 #include "platform/fossil/driver.h"
+#include "platform/watch/nodeserver.h"
 #include "tavernix/callerline.h"
 #include "tavernix/log.h"
 #include "tavernix/output.h"
@@ -54,6 +55,7 @@ void fatalerror() {
   const std::string name = fatalexitname(dorparm.tavernix.task, code);
   debugline("Writing " + name);
   writeexitrecord(name);
+  platform::watchending(name + " " + msg);
   logline(" Error. => " + msg + " in module " + fieldrtrim(dorparm.area));
   if (!why.empty()) logline(why);
   deinitfossil();
@@ -84,5 +86,9 @@ void finalexit() {
   const std::string name = "txexit" + inttext(dorparm.tavernix.task) + "." + uppertext(sel);
   debugline("Writing " + name);
   writeexitrecord(name);
+  std::string door = fieldblanktrim(dorparm.game.name);
+  if (door.empty()) door = uppertext(sel);
+  platform::watchhandoff(door, dorparm.timeleft);
+  platform::watchending(name + " handed off to " + door);
   if (dorparm.oneshot == 0) closefossil();
 }

@@ -4,6 +4,7 @@
 #include "common/programrun.h"
 #include "platform/screen/screen.h"
 #include "platform/host/settings.h"
+#include "platform/watch/nodeserver.h"
 #include "tavernix/callerline.h"
 #include "tavernix/fatal.h"
 #include "tavernix/lastfile/lastfile.h"
@@ -238,6 +239,11 @@ void startup(std::string_view commandtail) {
   checkfossil();
 
   if (dorparm.timeleft < 0 && dorparm.localcaller != 0) dorparm.timeleft = 60;
+
+  // A caller on a line: the sysop may watch the call from any terminal.
+  if (!localsession(dorparm))
+    platform::watchpublish(dorparm.tavernix.task, fieldtrim(dorparm.username), dorparm.timeleft,
+                           logline);
 
   checkcarrier();
 

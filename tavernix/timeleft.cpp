@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/host/clock.h"
+#include "platform/watch/nodeserver.h"
 #include "tavernix/callerline.h"
 #include "tavernix/fatal.h"
 #include "tavernix/lastfile/lastfile_common.h"
@@ -42,6 +43,7 @@ bool counttime() {
   const long spent = minutes - count.counted;
   count.counted = minutes;
   dorparm.timeleft = saturate16(static_cast<long long>(dorparm.timeleft) - spent);
+  platform::watchminutes(dorparm.timeleft);
   return true;
 }
 

@@ -1,0 +1,411 @@
+#include "platform/watch/nodeserver.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/host/clock.h"
+#include "platform/host/dosfile.h"
+#include "platform/host/fault.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/screen.h"
+#include "platform/wait.h"
+#include "platform/watch/consoledir.h"
+#include "platform/watch/watchproto.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kMaxPeers = 16;
+// A watcher that takes nothing of what is waiting for it this long is gone.
+constexpr double kStallSeconds = 10;
+// The end waits this long at most for the watchers to take the last screen.
+constexpr int kEndFlushMs = 500;
+
+struct peer {
+  int fd = -1;
+  std::string in, out;
+  bool watching = false;
+  bool dirty = false;       // a newer screen than out holds waits
+  bool closeafter = false;  // close once out is sent
+  double waitingsince = 0;  // out became non-empty, or last took bytes
+};
+
+struct server {
+  bool on = false;
+  int listenfd = -1;
+  std::string path;
+  ino_t ino = 0;  // of our socket, so an end never removes another node's
+  dev_t dev = 0;
+  std::string dir;
+  nodeline info;
+  std::string ending;
+  watchlogfn log = nullptr;
+  std::vector<peer> peers;
+  std::string lastframe;
+};
+
+server node;
+
+void removesocket();
+
+// An end that skips watchstop() still removes the socket; the screen may be
+// gone by then, so no last picture is sent.
+struct serverguard {
+  ~serverguard() {
+    if (!node.on) return;
+    for (peer& p : node.peers)
+      if (p.fd >= 0) ::close(p.fd);
+    if (node.listenfd >= 0) ::close(node.listenfd);
+    removesocket();
+  }
+} guard;
+
+double monotonic() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+void say(const std::string& line) {
+  if (node.log == nullptr) return;
+  try {
+    node.log(line);
+  } catch (const fault&) {
+    // The log is the node's, and its failure is not the console's to report.
+  }
+}
+
+std::string currentframe() {
+  watchframe f;
+  f.rows = screenrows();
+  cursorget(f.row, f.col);
+  f.shape = getcursorshape();
+  f.cells.reserve(static_cast<std::size_t>(f.rows) * 80);
+  for (int r = 1; r <= f.rows; ++r)
+    for (int c = 1; c <= screencols(); ++c) f.cells.push_back(screencell(r, c));
+  return encodeframe(f);
+}
+
+void closepeer(peer& p) {
+  if (p.fd < 0) return;
+  waitunwatch(p.fd);
+  ::close(p.fd);
+  p.fd = -1;
+}
+
+void peerready(int fd, int what, void* context);
+
+// The wait looks for room only while something waits to be sent.
+void interest(const peer& p) {
+  if (p.fd >= 0) waitwatch(p.fd, kWaitRead | (p.out.empty() ? 0 : kWaitWrite), peerready);
+}
+
+void queue(peer& p, const std::string& bytes) {
+  if (p.out.empty()) p.waitingsince = monotonic();
+  p.out += bytes;
+}
+
+// Send what the kernel takes now; a peer that went away is closed.
+void pump(peer& p) {
+  while (p.fd >= 0 && !p.out.empty()) {
+    const ssize_t n = ::send(p.fd, p.out.data(), p.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      p.out.erase(0, static_cast<std::size_t>(n));
+      p.waitingsince = monotonic();
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    closepeer(p);
+    return;
+  }
+  if (p.fd < 0) return;
+  if (p.out.empty() && p.dirty) {
+    p.dirty = false;
+    queue(p, node.lastframe);
+    pump(p);
+    return;
+  }
+  if (p.out.empty() && p.closeafter) closepeer(p);
+  interest(p);
+}
+
+// A newer screen goes out whole; a watcher still taking the last one gets
+// it when that is done, so a slow one skips screens rather than piles them.
+void publishframe() {
+  bool watched = false;
+  for (const peer& p : node.peers) watched = watched || (p.fd >= 0 && p.watching);
+  if (!watched) return;
+  std::string frame = currentframe();
+  if (frame == node.lastframe) return;
+  node.lastframe.swap(frame);
+  for (peer& p : node.peers) {
+    if (p.fd < 0 || !p.watching) continue;
+    if (p.out.empty())
+      queue(p, node.lastframe);
+    else
+      p.dirty = true;
+  }
+}
+
+void refuse(int fd, const std::string& why, const std::string& logged) {
+  const std::string line = "refused " + why + "\n";
+  (void)::send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  ::close(fd);
+  say(logged);
+}
+
+void acceptpeers() {
+  for (;;) {
+    const int fd = ::accept4(node.listenfd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR) continue;
+      return;  // none waiting (or a peer gone before we took it)
+    }
+    ucred cred{};
+    socklen_t length = sizeof cred;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) {
+      refuse(fd, "no credentials", "Console: refused a peer without credentials");
+      continue;
+    }
+    if (cred.uid != ::geteuid() && cred.uid != 0) {
+      refuse(fd, "not the node's user",
+             "Console: refused uid " + std::to_string(cred.uid) + " (pid " +
+                 std::to_string(cred.pid) + ")");
+      continue;
+    }
+    std::size_t live = 0;
+    for (const peer& p : node.peers) live += p.fd >= 0 ? 1 : 0;
+    if (live >= kMaxPeers) {
+      refuse(fd, "too many watchers", "Console: refused a peer, too many watchers");
+      continue;
+    }
+    peer p;
+    p.fd = fd;
+    node.peers.push_back(p);
+    interest(p);
+  }
+}
+
+void answer(peer& p, const watchrequest& r) {
+  switch (r.what) {
+    case watchrequest::watch:
+      if (!p.watching) {
+        p.watching = true;
+        const std::string before = node.lastframe;
+        publishframe();  // to every watcher when the screen changed, this one included
+        if (node.lastframe == before) queue(p, node.lastframe);
+      }
+      break;
+    case watchrequest::info:
+      queue(p, "node " + nodelinetext(node.info) + "\n");
+      p.closeafter = true;
+      break;
+    case watchrequest::key:
+      keypush(r.arg);
+      break;
+    case watchrequest::door:
+      node.info.where = "door " + r.arg;
+      node.info.since = clockstamp();
+      break;
+    case watchrequest::bad:
+      closepeer(p);
+      break;
+  }
+}
+
+void readpeer(peer& p) {
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::recv(p.fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n <= 0) {
+      closepeer(p);
+      return;
+    }
+    p.in.append(buf, static_cast<std::size_t>(n));
+    std::size_t nl;
+    while (p.fd >= 0 && (nl = p.in.find('\n')) != std::string::npos) {
+      const std::string line = p.in.substr(0, nl);
+      p.in.erase(0, nl + 1);
+      answer(p, parserequest(line));
+    }
+    if (p.in.size() > kWatchLineMax) closepeer(p);
+    if (p.fd < 0) return;
+  }
+}
+
+void dropclosed() {
+  std::vector<peer> live;
+  for (peer& p : node.peers)
+    if (p.fd >= 0) live.push_back(std::move(p));
+  node.peers.swap(live);
+}
+
+void peerready(int fd, int what, void*) {
+  for (peer& p : node.peers) {
+    if (p.fd != fd) continue;
+    if ((what & (kWaitRead | kWaitHangup)) != 0) readpeer(p);
+    pump(p);
+    break;
+  }
+  dropclosed();
+}
+
+void listenready(int, int, void*) { acceptpeers(); }
+
+// Whether path holds a live socket: a node of this number still runs.
+bool socketlive(const std::string& path) {
+  const int fd = connectunix(path);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool bindsocket(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (!S_ISSOCK(st.st_mode)) {
+      say("Console: " + path + " is not a socket; not published");
+      return false;
+    }
+    if (socketlive(path)) {
+      say("Console: another run publishes " + path + "; not published");
+      return false;
+    }
+    ::unlink(path.c_str());  // left by a node that died
+  }
+  sockaddr_un a{};
+  unsigned length = 0;
+  if (!unixaddress(path, &a, length)) {
+    say("Console: socket name too long: " + path);
+    return false;
+  }
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    say(std::string("Console: socket: ") + std::strerror(errno));
+    return false;
+  }
+  // Made 0600 from the start: no moment in which another user could connect.
+  const mode_t oldmask = ::umask(0177);
+  const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&a), length);
+  const int err = errno;
+  ::umask(oldmask);
+  if (bound != 0 || ::listen(fd, 8) != 0) {
+    say("Console: " + path + ": " + std::strerror(bound != 0 ? err : errno));
+    ::close(fd);
+    return false;
+  }
+  if (::lstat(path.c_str(), &st) == 0) {
+    node.ino = st.st_ino;
+    node.dev = st.st_dev;
+  }
+  node.listenfd = fd;
+  node.path = path;
+  waitwatch(fd, kWaitRead, listenready);
+  return true;
+}
+
+void removesocket() {
+  struct stat st {};
+  if (!node.path.empty() && ::lstat(node.path.c_str(), &st) == 0 && st.st_ino == node.ino &&
+      st.st_dev == node.dev)
+    ::unlink(node.path.c_str());
+  node.path.clear();
+}
+
+}  // namespace
+
+void watchpublish(int n, const std::string& caller, int minutes, watchlogfn log) {
+  if (node.on) return;
+  node.log = log;
+  const std::string dir = consoledir();
+  const std::string problem = prepareconsoledir(dir);
+  if (!problem.empty()) {
+    say("Console: " + problem + "; not published");
+    return;
+  }
+  if (!bindsocket(nodesocketpath(dir, n))) return;
+  node.on = true;
+  node.dir = dir;
+  node.info = nodeline{n, caller, minutes, "menu", clockstamp()};
+  // The caller is back from the door the last status file named.
+  ::unlink(nodestatuspath(dir, n).c_str());
+}
+
+bool watchpublished() { return node.on; }
+
+void watchminutes(int minutes) { node.info.minutes = minutes; }
+
+void watchhandoff(const std::string& door, int minutes) {
+  if (!node.on) return;
+  nodeline status = node.info;
+  status.where = "door " + door;
+  status.minutes = minutes;
+  status.since = clockstamp();
+  try {
+    writewholefile(nodestatuspath(node.dir, status.node), statustext(status, ::getppid()), true);
+  } catch (const fault& f) {
+    say("Console: " + f.what);
+  }
+}
+
+void watchending(const std::string& how) { node.ending = how; }
+
+void watchstop() {
+  if (!node.on) return;
+  node.on = false;
+  const std::string last = currentframe();
+  const std::string end =
+      "end " + (node.ending.empty() ? std::string("the node ended") : node.ending) + "\n";
+  for (peer& p : node.peers) {
+    if (p.fd < 0 || !p.watching) continue;
+    p.dirty = false;
+    // A screen it is still taking is finished first, so the stream stays whole.
+    if (last != node.lastframe || !p.out.empty()) queue(p, last);
+    queue(p, end);
+    p.closeafter = true;
+    pump(p);
+  }
+  const double deadline = monotonic() + kEndFlushMs / 1000.0;
+  for (;;) {
+    std::vector<pollfd> fds;
+    for (const peer& p : node.peers)
+      if (p.fd >= 0 && !p.out.empty()) fds.push_back({p.fd, POLLOUT, 0});
+    const double left = deadline - monotonic();
+    if (fds.empty() || left <= 0) break;
+    ::poll(fds.data(), fds.size(), static_cast<int>(left * 1000) + 1);
+    for (peer& p : node.peers) pump(p);
+  }
+  for (peer& p : node.peers) closepeer(p);
+  node.peers.clear();
+  if (node.listenfd >= 0) {
+    waitunwatch(node.listenfd);
+    ::close(node.listenfd);
+  }
+  node.listenfd = -1;
+  removesocket();
+}
+
+void watchflush() {
+  if (!node.on) return;
+  publishframe();
+  const double now = monotonic();
+  for (peer& p : node.peers) {
+    pump(p);
+    if (p.fd >= 0 && !p.out.empty() && now - p.waitingsince > kStallSeconds) closepeer(p);
+  }
+  dropclosed();
+}
+
+}  // namespace platform

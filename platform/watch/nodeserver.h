@@ -1,0 +1,34 @@
+// A node with a caller publishes its sysop's screen and takes sysop keys on
+// a Unix stream socket, consoledir()/node<N>.sock, while the call runs: the
+// sysop of a node with no screen of its own can list it and watch it.
+// Only peers of the node's user (or root) are served. With no watcher the
+// socket only waits for a connection, so publishing wakes the node never.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+using watchlogfn = void (*)(std::string_view line);
+
+// Start publishing node's screen; caller and minutes are what "info"
+// answers. A problem (directory, a live node of the same number) is logged
+// and leaves the node unpublished; the call goes on.
+void watchpublish(int node, const std::string& caller, int minutes, watchlogfn log);
+bool watchpublished();
+void watchminutes(int minutes);
+// The call is handed to a door: the status file that lists the node while
+// its launcher (our parent) runs the door.
+void watchhandoff(const std::string& door, int minutes);
+// How the call ended, for the watchers.
+void watchending(const std::string& how);
+// The last screen and the ending to the watchers, then the socket closed and
+// removed. Safe to call at every end, also when nothing was published.
+void watchstop();
+
+// Before every wait: what changed on the screen goes to the watchers, and a
+// watcher that took nothing for long is dropped. Its socket and the
+// watchers' connections are served by the wait (waitwatch).
+void watchflush();
+
+}  // namespace platform
