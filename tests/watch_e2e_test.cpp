@@ -1,0 +1,390 @@
+// The sysop's console of a node with no screen: a node with an Opus caller on
+// a socket pair publishes its screen on a Unix socket in a scratch console
+// directory; "tavernix --nodes" lists it, "tavernix --watch 1" on a
+// pseudo-terminal shows it (read back through TX_SCREENDUMP) and types for
+// the node's keyboard.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e_support.h"
+
+namespace {
+
+namespace p = e2e::prm;
+using namespace std::chrono;
+
+const char kStart[] = "@1991-12-31 23:30:00";
+
+std::vector<std::string> splitby(const std::string& s, char sep) {
+  std::vector<std::string> out(1);
+  for (char c : s) {
+    if (c == sep)
+      out.emplace_back();
+    else
+      out.back() += c;
+  }
+  return out;
+}
+
+// Wait (bounded) for a condition that another process brings about.
+template <typename F>
+bool eventually(F done, int limitms = 20000) {
+  const auto deadline = steady_clock::now() + milliseconds(limitms);
+  while (!done()) {
+    if (steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  return true;
+}
+
+int connectto(const std::string& path) {
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+// A screen as the watcher's TX_SCREENDUMP file has it.
+struct dump {
+  int rows = 0;
+  std::string cells;  // rows x 80 x (character, attribute)
+  std::string row(int r) const {  // the characters of row r (from 1)
+    std::string text;
+    for (int c = 0; c < 80; ++c) text += cells[static_cast<std::size_t>(((r - 1) * 80 + c) * 2)];
+    return text;
+  }
+  int attr(int r, int c) const {
+    return static_cast<unsigned char>(cells[static_cast<std::size_t>(((r - 1) * 80 + c - 1) * 2 + 1)]);
+  }
+};
+
+bool readdump(const std::string& path, dump& d) {
+  const std::string bytes = e2e::readfile(path);
+  const auto nl = bytes.find('\n');
+  if (nl == std::string::npos) return false;
+  std::istringstream head(bytes.substr(0, nl));
+  std::string word;
+  head >> word >> d.rows;
+  d.cells = bytes.substr(nl + 1);
+  return word == "rows" && d.rows > 0 && d.cells.size() == static_cast<std::size_t>(d.rows) * 160;
+}
+
+struct watchednode {
+  e2e::scratchdir dir;
+  std::string consoledir = dir.file("console");
+  e2e::image prm = e2e::nodeprm();
+  e2e::socketcaller caller;
+  std::unique_ptr<e2e::child> program;
+
+  watchednode() {
+    prm.i16(p::bbstype, 1)
+        .i16(p::comport, 0)
+        .i16(p::snoop, -1)
+        .text(p::prompt, 60, "Choose: ")
+        .text(p::logfile, 60, "node.log")
+        .i32(p::mintime, 0);
+    dir.write("lastus01.dat", e2e::opuscaller().bytes);
+    dir.write("menu.asc", "(A) Arena  (B) Bank\r\n");
+    dir.write("node.gam", e2e::gamesfile({e2e::door("A", "Arena", 1), e2e::door("B", "Bank", 1)}));
+    dir.write("node.prm", prm.bytes);
+  }
+  std::string ini() const {
+    return "[ports]\n0 = socket 3 raw\n[console]\ndir = " + consoledir + "\n";
+  }
+  e2e::runoptions options() const {
+    e2e::runoptions o;
+    o.cwd = dir.path();
+    o.ini = ini();
+    o.faketime = kStart;
+    o.timeoutms = 30000;
+    return o;
+  }
+  std::string socketpath() const { return consoledir + "/node1.sock"; }
+  void start() {
+    e2e::runoptions o = options();
+    o.args = {"/Pnode.prm"};
+    o.caller = &caller;
+    program = std::make_unique<e2e::child>("tavernix", o);
+    atmenu();
+  }
+  void atmenu() {
+    std::string got;
+    ASSERT_TRUE(caller.receiveuntil("Choose:", got)) << got;
+    ASSERT_TRUE(eventually([&] { return e2e::exists(socketpath()); }));
+  }
+  void finish() {
+    const e2e::runresult r = program->wait();
+    EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  }
+  std::vector<std::string> nodes() const {
+    e2e::runoptions o = options();
+    o.args = {"--nodes"};
+    const e2e::runresult r = e2e::run("tavernix", o);
+    EXPECT_TRUE(e2e::endednormally(r)) << r.status << " " << r.signal << " " << r.err;
+    std::vector<std::string> lines = splitby(r.out, '\n');
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+  }
+  std::vector<std::string> exitfiles() const { return e2e::exitfiles(dir.path()); }
+};
+
+// A watcher of node 1 on its own pseudo-terminal.
+struct watcher {
+  e2e::terminal term;
+  std::string dumpfile;
+  std::unique_ptr<e2e::child> program;
+
+  watcher(const watchednode& n, const std::string& name) : dumpfile(n.dir.file(name + ".dump")) {
+    e2e::runoptions o = n.options();
+    o.faketime.clear();
+    o.args = {"--watch", "1"};
+    o.stdinfd = term.slave();
+    o.stdoutfd = term.slave();
+    o.env = {{"TERM", "xterm"}, {"TX_SCREENDUMP", dumpfile}};
+    program = std::make_unique<e2e::child>("tavernix", o);
+  }
+  // Wait until the screen it shows passes the test.
+  template <typename F>
+  bool sees(F test, dump& d) {
+    return eventually([&] { return readdump(dumpfile, d) && test(d); });
+  }
+  e2e::runresult finish() {
+    const e2e::runresult r = program->wait();
+    EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+    return r;
+  }
+};
+
+bool showsmenu(const dump& d) {
+  bool menu = false;
+  for (int r = 1; r <= d.rows; ++r) menu = menu || d.row(r).find("(A) Arena") == 0;
+  return menu && d.row(24).find("John Smith") == 0 &&
+         d.row(25).find("[F8] = Return to BBS  [F9] = Display On/Off") == 0;
+}
+
+TEST(WatchNodes, ListsTheNodeWithItsCallerThenTheDoorItWasHandedTo) {
+  watchednode n;
+  // The node runs under a launcher that outlives it, as docs/launcher.sh does.
+  int hold[2];
+  ASSERT_EQ(::pipe2(hold, O_CLOEXEC), 0);
+  e2e::runoptions o = n.options();
+  o.args = {"-c", "\"$0\" /Pnode.prm; read done; true", e2e::binary("tavernix")};
+  o.caller = &n.caller;
+  o.stdinfd = hold[0];
+  n.program = std::make_unique<e2e::child>("/bin/sh", o);
+  ::close(hold[0]);
+  n.atmenu();
+
+  std::vector<std::string> lines = n.nodes();
+  ASSERT_EQ(lines.size(), 1u);
+  std::vector<std::string> f = splitby(lines[0], '\t');
+  ASSERT_EQ(f.size(), 5u) << lines[0];
+  EXPECT_EQ(f[0], "1");
+  EXPECT_EQ(f[1], "John Smith");
+  EXPECT_EQ(f[2], "1469");
+  EXPECT_EQ(f[3], "menu");
+  EXPECT_EQ(f[4].substr(0, 15), "1991-12-31T23:3") << f[4];
+
+  n.caller.send("b\r");
+  ASSERT_TRUE(eventually([&] { return !e2e::exists(n.socketpath()); }));
+  lines = n.nodes();
+  ASSERT_EQ(lines.size(), 1u);
+  f = splitby(lines[0], '\t');
+  ASSERT_EQ(f.size(), 5u) << lines[0];
+  EXPECT_EQ(f[0], "1");
+  EXPECT_EQ(f[1], "John Smith");
+  EXPECT_EQ(f[3], "door Bank");
+
+  ::close(hold[1]);  // the launcher ends: the node is gone from the list
+  n.finish();
+  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.B"});
+  EXPECT_EQ(n.nodes(), std::vector<std::string>{});
+}
+
+TEST(WatchNodes, TwoWatchersSeeTheMenuAndOneTypesTheSelection) {
+  watchednode n;
+  n.start();
+  watcher w1(n, "w1"), w2(n, "w2");
+  dump d1, d2;
+  ASSERT_TRUE(w1.sees(showsmenu, d1)) << d1.row(24);
+  ASSERT_TRUE(w2.sees(showsmenu, d2)) << d2.row(24);
+  for (int c = 1; c <= 79; ++c) {
+    EXPECT_EQ(d1.attr(24, c), 0x70) << "status line column " << c;
+    if (c < 77) {  // then the idle seconds
+      EXPECT_EQ(d1.attr(25, c), 0x70) << "sysop keys column " << c;
+    }
+  }
+  ASSERT_TRUE(w2.sees([&](const dump& d) { return d.cells == d1.cells; }, d2));
+
+  // Typed at the watcher as at the node's keyboard: echoed to the caller.
+  w1.term.type("a");
+  std::string got;
+  EXPECT_TRUE(n.caller.receiveuntil("a", got)) << got;
+  ASSERT_TRUE(w2.sees(
+      [](const dump& d) {
+        for (int r = 1; r <= d.rows; ++r)
+          if (d.row(r).find("Choose:") == 0 && d.row(r).find('a', 7) != std::string::npos)
+            return true;
+        return false;
+      },
+      d2));
+  w1.term.type("\r");
+  n.finish();
+  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.A"});
+  for (watcher* w : {&w1, &w2}) {
+    w->finish();
+    EXPECT_TRUE(w->term.waitfor("Node 1: the call ended: txexit1.A handed off to Arena"))
+        << w->term.shown();
+  }
+  EXPECT_EQ(e2e::listdir(n.consoledir), std::vector<std::string>{"node1.status"});
+}
+
+TEST(WatchNodes, F8FromAWatcherSendsTheCallerBack) {
+  watchednode n;
+  n.start();
+  watcher w(n, "w");
+  dump d;
+  ASSERT_TRUE(w.sees(showsmenu, d));
+  w.term.type("\x1b[19~");  // F8 on an xterm
+  n.finish();
+  ASSERT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.$$9"});
+  w.finish();
+  EXPECT_TRUE(w.term.waitfor("Node 1: the call ended: txexit1.$$9 Sysop turfed user.."))
+      << w.term.shown();
+  EXPECT_FALSE(e2e::exists(n.socketpath()));
+}
+
+TEST(WatchNodes, DetachingLeavesTheCallAlone) {
+  watchednode n;
+  n.start();
+  watcher w(n, "w");
+  dump d;
+  ASSERT_TRUE(w.sees(showsmenu, d));
+  w.term.type("\x1d");  // Ctrl+]
+  w.finish();
+  EXPECT_TRUE(w.term.waitfor("Detached from node 1")) << w.term.shown();
+  EXPECT_EQ(n.nodes().size(), 1u);
+  n.caller.send("b\r");
+  n.finish();
+  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.B"});
+}
+
+// A watcher that asked for the screen and never reads it: the caller's
+// typing (each key a new screen) is echoed as if nobody watched.
+TEST(WatchNodes, AStalledWatcherDoesNotSlowTheCallersEcho) {
+  watchednode n;
+  n.start();
+  const int stalled = connectto(n.socketpath());
+  ASSERT_GE(stalled, 0);
+  ASSERT_EQ(::send(stalled, "watch\n", 6, MSG_NOSIGNAL), 6);
+  const auto began = steady_clock::now();
+  for (int i = 0; i < 200; ++i) {  // far more screens than the socket holds
+    n.caller.send("x\b");
+    std::string got;
+    ASSERT_TRUE(n.caller.receiveuntil("x\b \b", got)) << "key " << i << ": " << got;
+  }
+  // Generous: a node blocked on the watcher would never get here at all.
+  EXPECT_LT(duration_cast<seconds>(steady_clock::now() - began).count(), 60);
+  EXPECT_EQ(n.nodes().size(), 1u);
+  n.caller.send("b\r");
+  n.finish();
+  ::close(stalled);
+  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.B"});
+}
+
+// Even with the socket's permissions opened up, a peer of another user is
+// turned away by its credentials, and the node logs it.
+TEST(WatchNodes, APeerOfAnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  watchednode n;
+  n.start();
+  ASSERT_EQ(::chmod(n.dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(n.consoledir.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(n.socketpath().c_str(), 0666), 0);
+  int reply[2];
+  ASSERT_EQ(::pipe(reply), 0);
+  const pid_t kid = ::fork();
+  if (kid == 0) {
+    ::close(reply[0]);
+    std::string answer = "no connection";
+    if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+      const int fd = connectto(n.socketpath());
+      if (fd >= 0) {
+        (void)::send(fd, "info\n", 5, MSG_NOSIGNAL);
+        char buf[256];
+        pollfd pf{fd, POLLIN, 0};
+        const ssize_t got = ::poll(&pf, 1, 10000) > 0 ? ::recv(fd, buf, sizeof buf, 0) : -1;
+        answer = got > 0 ? std::string(buf, static_cast<std::size_t>(got)) : "nothing";
+      }
+    }
+    (void)!::write(reply[1], answer.data(), answer.size());
+    ::_exit(0);
+  }
+  ::close(reply[1]);
+  std::string answer;
+  char buf[256];
+  for (ssize_t got; (got = ::read(reply[0], buf, sizeof buf)) > 0;)
+    answer.append(buf, static_cast<std::size_t>(got));
+  ::close(reply[0]);
+  int status = 0;
+  ::waitpid(kid, &status, 0);
+  EXPECT_EQ(answer, "refused not the node's user\n");
+  n.caller.send("b\r");
+  n.finish();
+  EXPECT_NE(e2e::readfile(n.dir.file("node.log")).find("Console: refused uid 65534"),
+            std::string::npos)
+      << e2e::readfile(n.dir.file("node.log"));
+}
+
+// The program's own pid: the child is faketime, which runs it as its child.
+int programpid(int faketimepid) {
+  std::ifstream c("/proc/" + std::to_string(faketimepid) + "/task/" +
+                  std::to_string(faketimepid) + "/children");
+  int kid = 0;
+  return c >> kid ? kid : faketimepid;
+}
+
+TEST(WatchNodes, TheSocketOfAKilledNodeIsReplaced) {
+  watchednode n;
+  n.start();
+  ASSERT_EQ(::kill(programpid(n.program->pid()), SIGKILL), 0);
+  n.program->wait();
+  ASSERT_TRUE(e2e::exists(n.socketpath()));  // left behind
+  EXPECT_EQ(n.nodes(), std::vector<std::string>{});
+
+  e2e::socketcaller second;
+  e2e::runoptions o = n.options();
+  o.args = {"/Pnode.prm"};
+  o.caller = &second;
+  e2e::child again("tavernix", o);
+  std::string got;
+  ASSERT_TRUE(second.receiveuntil("Choose:", got)) << got;
+  ASSERT_TRUE(eventually([&] { return n.nodes().size() == 1; }));
+  EXPECT_EQ(e2e::filemode(n.socketpath()), 0600);
+  second.hangup();
+  EXPECT_TRUE(e2e::endednormally(again.wait()));
+  EXPECT_FALSE(e2e::exists(n.socketpath()));
+  EXPECT_EQ(e2e::filemode(n.consoledir), 0700);
+}
+
+}  // namespace
