@@ -11,8 +11,18 @@ struct cell {
   uint8_t attr = 0x07;
 };
 
-// The text cursor's look.
+// The text cursor's look, and its name in the screen dump and a watcher's frames.
 enum class cursorshape { normal, insert, hidden };
+inline const char* cursorshapename(cursorshape s) {
+  switch (s) {
+    case cursorshape::insert:
+      return "insert";
+    case cursorshape::hidden:
+      return "hidden";
+    default:
+      return "normal";
+  }
+}
 
 // A mouse button press at a cell.
 struct mouseclick {

@@ -8,21 +8,6 @@
 
 namespace platform {
 
-namespace {
-
-const char* shapename(cursorshape s) {
-  switch (s) {
-    case cursorshape::insert:
-      return "insert";
-    case cursorshape::hidden:
-      return "hidden";
-    default:
-      return "normal";
-  }
-}
-
-}  // namespace
-
 void screendump(long keys) {
   static const std::string target = hostenv("TX_SCREENDUMP");
   if (target.empty()) return;
@@ -30,7 +15,7 @@ void screendump(long keys) {
   int crow = 0, ccol = 0;
   cursorget(crow, ccol);
   std::string out = "rows " + std::to_string(rows) + " cursor " + std::to_string(crow + 1) + " " +
-                    std::to_string(ccol + 1) + " shape " + shapename(getcursorshape()) + " keys " +
+                    std::to_string(ccol + 1) + " shape " + cursorshapename(getcursorshape()) + " keys " +
                     std::to_string(keys) + "\n";
   for (int r = 1; r <= rows; ++r)
     for (int c = 1; c <= screencols(); ++c) {

@@ -10,27 +10,13 @@ namespace {
 constexpr int kCols = 80;
 constexpr int kMaxRows = 50;
 
-const char* shapeword(cursorshape s) {
-  switch (s) {
-    case cursorshape::insert:
-      return "insert";
-    case cursorshape::hidden:
-      return "hidden";
-    default:
-      return "normal";
-  }
-}
-
 bool shapefromword(const std::string& w, cursorshape& s) {
-  if (w == "normal")
-    s = cursorshape::normal;
-  else if (w == "insert")
-    s = cursorshape::insert;
-  else if (w == "hidden")
-    s = cursorshape::hidden;
-  else
-    return false;
-  return true;
+  for (cursorshape c : {cursorshape::normal, cursorshape::insert, cursorshape::hidden})
+    if (w == cursorshapename(c)) {
+      s = c;
+      return true;
+    }
+  return false;
 }
 
 // A whole decimal number in [lo, hi].
@@ -80,7 +66,7 @@ std::vector<std::string> splittabs(std::string_view s) {
 
 std::string encodeframe(const watchframe& f) {
   std::string out = "frame " + std::to_string(f.rows) + " " + std::to_string(f.row) + " " +
-                    std::to_string(f.col) + " " + shapeword(f.shape) + "\n";
+                    std::to_string(f.col) + " " + cursorshapename(f.shape) + "\n";
   out.reserve(out.size() + f.cells.size() * 2);
   for (const cell& c : f.cells) {
     out += static_cast<char>(c.ch);
