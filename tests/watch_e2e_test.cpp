@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -170,7 +171,7 @@ struct watcher {
   }
   e2e::runresult finish() {
     const e2e::runresult r = program->wait();
-    EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+    EXPECT_TRUE(e2e::endednormally(r)) << r.signal << r.err;
     return r;
   }
 };
@@ -180,6 +181,14 @@ bool showsmenu(const dump& d) {
   for (int r = 1; r <= d.rows; ++r) menu = menu || d.row(r).find("(A) Arena") == 0;
   return menu && d.row(24).find("John Smith") == 0 &&
          d.row(25).find("[F8] = Return to BBS  [F9] = Display On/Off") == 0;
+}
+
+// The program's own pid: the child is faketime, which runs it as its child.
+int programpid(int faketimepid) {
+  std::ifstream c("/proc/" + std::to_string(faketimepid) + "/task/" +
+                  std::to_string(faketimepid) + "/children");
+  int kid = 0;
+  return c >> kid ? kid : faketimepid;
 }
 
 TEST(WatchNodes, ListsTheNodeWithItsCallerThenTheDoorItWasHandedTo) {
@@ -274,15 +283,30 @@ TEST(WatchNodes, F8FromAWatcherSendsTheCallerBack) {
   EXPECT_FALSE(e2e::exists(n.socketpath()));
 }
 
-TEST(WatchNodes, DetachingLeavesTheCallAlone) {
+// Ctrl+] or a signal ends the watch, the terminal as it was and the call
+// untouched.
+TEST(WatchNodes, DetachingLeavesTheCallAndTheTerminalAlone) {
   watchednode n;
   n.start();
-  watcher w(n, "w");
-  dump d;
-  ASSERT_TRUE(w.sees(showsmenu, d));
-  w.term.type("\x1d");  // Ctrl+]
-  w.finish();
-  EXPECT_TRUE(w.term.waitfor("Detached from node 1")) << w.term.shown();
+  for (const bool bysignal : {false, true}) {
+    SCOPED_TRACE(bysignal ? "SIGTERM" : "Ctrl+]");
+    watcher w(n, bysignal ? "signalled" : "detached");
+    termios before{};
+    ASSERT_EQ(::tcgetattr(w.term.slave(), &before), 0);
+    dump d;
+    ASSERT_TRUE(w.sees(showsmenu, d));
+    if (bysignal)
+      ASSERT_EQ(::kill(w.program->pid(), SIGTERM), 0);
+    else
+      w.term.type("\x1d");
+    w.finish();
+    EXPECT_TRUE(w.term.waitfor("Detached from node 1")) << w.term.shown();
+    termios after{};
+    ASSERT_EQ(::tcgetattr(w.term.slave(), &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+  }
   EXPECT_EQ(n.nodes().size(), 1u);
   n.caller.send("b\r");
   n.finish();
@@ -354,14 +378,6 @@ TEST(WatchNodes, APeerOfAnotherUserIsRefused) {
   EXPECT_NE(e2e::readfile(n.dir.file("node.log")).find("Console: refused uid 65534"),
             std::string::npos)
       << e2e::readfile(n.dir.file("node.log"));
-}
-
-// The program's own pid: the child is faketime, which runs it as its child.
-int programpid(int faketimepid) {
-  std::ifstream c("/proc/" + std::to_string(faketimepid) + "/task/" +
-                  std::to_string(faketimepid) + "/children");
-  int kid = 0;
-  return c >> kid ? kid : faketimepid;
 }
 
 TEST(WatchNodes, TheSocketOfAKilledNodeIsReplaced) {

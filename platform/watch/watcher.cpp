@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -56,6 +57,26 @@ bool awaitmessage(int fd, std::string& buf, watchmessage& m, int ms) {
     if (::poll(&p, 1, ms) <= 0 || !readmore(fd, buf)) return false;
   }
   return true;
+}
+
+// SIGTERM or SIGHUP ends the watch as a detach, so the terminal is given back.
+volatile std::sig_atomic_t stopsignalled = 0;
+
+void onstopsignal(int) { stopsignalled = 1; }
+
+// Held back except while waiting, so one cannot slip in before the wait.
+void catchstopsignals(sigset_t& waitmask) {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTERM);
+  sigaddset(&stops, SIGHUP);
+  ::sigprocmask(SIG_BLOCK, &stops, &waitmask);
+  struct sigaction sa {};
+  sa.sa_handler = onstopsignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no restart: the wait ends at once
+  ::sigaction(SIGTERM, &sa, nullptr);
+  ::sigaction(SIGHUP, &sa, nullptr);
 }
 
 void complain(const std::string& text) { std::fprintf(stderr, "tavernix: %s\n", text.c_str()); }
@@ -159,6 +180,8 @@ int watchnode(const std::string& number) {
     return 1;
   }
 
+  sigset_t waitmask;
+  catchstopsignals(waitmask);
   screensetrows(m.screen.rows);
   screenstart(false);
   long keys = 0;
@@ -172,7 +195,11 @@ int watchnode(const std::string& number) {
   while (open && !detached) {
     pollfd fds[2] = {{fd, POLLIN, 0}, {keyfd(), POLLIN, 0}};
     const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
-    if (!inputqueued()) ::poll(fds, count, -1);
+    if (!inputqueued()) ::ppoll(fds, count, nullptr, &waitmask);
+    if (stopsignalled) {
+      detached = true;
+      break;
+    }
     if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       open = readmore(fd, buf);
       bool drawn = false;
