@@ -260,6 +260,32 @@ TEST(settings, dropfilesnamesandmode) {
   }
 }
 
+// [console] dir: an absolute directory (trailing slashes cut); anything else
+// is named and the default kept.
+TEST(settings, consoledir) {
+  struct row {
+    const char* lines;
+    const char* dir;
+    const char* warning;  // "" for none
+  } rows[] = {
+      {"dir = /run/bbs/console/\n", "/run/bbs/console", ""},
+      {"DIR = /\n", "/", ""},
+      {"dir = console\n", "", "x:2: console dir needs an absolute host directory"},
+      {"socket = /tmp/x\n", "", "x:2: unknown key \"socket\" in [console]"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.lines);
+    const sitesettings s = parsesettings(std::string("[console]\n") + r.lines, "x");
+    EXPECT_EQ(s.consoledir, r.dir);
+    if (*r.warning == '\0') {
+      EXPECT_TRUE(s.warnings.empty()) << s.warnings.front();
+    } else {
+      ASSERT_EQ(s.warnings.size(), 1u);
+      EXPECT_EQ(s.warnings[0], r.warning);
+    }
+  }
+}
+
 // A port the caller's file names is used unless a [ports] line names it.
 TEST(settings, adoptedportyieldstoaportsline) {
   sitesettings s = parsesettings("[ports]\n1 = serial /dev/ttyS1\n", "x");
