@@ -1,6 +1,5 @@
 #include "platform/host/dosfile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/host/dirlisting.h"
 #include "platform/host/fault.h"
 #include "platform/host/hostenv.h"
 #include "platform/host/settings.h"
@@ -56,23 +56,6 @@ bool exactmatch(const std::string& hostpath, bool wantdir) {
   return true;
 }
 
-struct dircloser {
-  void operator()(DIR* d) const { closedir(d); }
-};
-
-// The entry names of a host directory, sorted; empty when it cannot be read.
-std::vector<std::string> listdirectory(const std::string& dir) {
-  std::vector<std::string> names;
-  std::unique_ptr<DIR, dircloser> d(opendir(dir.empty() ? "." : dir.c_str()));
-  if (!d) return names;
-  while (const dirent* e = readdir(d.get())) {
-    const std::string n = e->d_name;
-    if (n != "." && n != "..") names.push_back(n);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The entry of dir spelled like name: the exact spelling first, else the first
 // one that differs only in case (a directory when wantdir).
 bool findcomponent(const std::string& dir, const std::string& name, bool wantdir,
@@ -83,7 +66,7 @@ bool findcomponent(const std::string& dir, const std::string& name, bool wantdir
     return true;
   }
   if (name == "." || name == "..") return false;
-  for (const std::string& n : listdirectory(dir)) {
+  for (const std::string& n : dirlisting(dir)) {
     if (!sameletters(n, name)) continue;
     const std::string candidate = joinpath(dir, n);
     if (wantdir && !isdirectory(candidate)) continue;
@@ -240,6 +223,7 @@ void writehostwhole(const std::string& host, std::string_view bytes, newmode mod
     if ((old.st_mode & 0222) == 0) writefault(host, EACCES);
   }
   std::string temp;
+  const direntrychange change = direntrychanging(host);
   const int fd = createbeside(host, temp, mode == newmode::plain ? 0644 : 0600);
   if (fd < 0) writefault(host, errno);
   int err = 0;
@@ -262,8 +246,10 @@ void writehostwhole(const std::string& host, std::string_view bytes, newmode mod
   if (err == 0 && ::rename(temp.c_str(), host.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(temp.c_str());
+    direntrychanged(change, haveold);
     writefault(host, err);
   }
+  direntrychanged(change, true);
 }
 
 }  // namespace
@@ -363,7 +349,7 @@ std::vector<findentry> dosfind(const std::string& pattern, int attr) {
   } else if (!resolvepath(dirpart, dir) || !isdirectory(dir)) {
     return out;
   }
-  for (const std::string& name : listdirectory(dir)) {
+  for (const std::string& name : dirlisting(dir)) {
     if (!dosmatch(namepart, name)) continue;
     findentry e;
     e.name = name;
@@ -421,6 +407,7 @@ bool dosfile::open(const std::string& dospath, filemode mode) {
   }
   if (!reading && isdirectory(host))
     TX_FAULT(kFaultPathAccess, "cannot write " + host + ": it is a directory");
+  const direntrychange change = direntrychanging(reading ? std::string() : host, true);
   int fd;
   do {
     fd = ::open(host.c_str(), flags, 0644);
@@ -435,6 +422,7 @@ bool dosfile::open(const std::string& dospath, filemode mode) {
     ::close(fd);
     return false;
   }
+  if (!reading) direntrychanged(change, true);
   fd_ = fd;
   pos_ = 0;
   append_ = mode == filemode::append;

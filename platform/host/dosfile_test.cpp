@@ -1,6 +1,7 @@
 #include "platform/host/dosfile.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -9,8 +10,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 
+#include "platform/host/dosdir.h"
 #include "platform/host/fault.h"
 #include "platform/host/settings.h"
 #include "platform/host/testscratch.h"
@@ -114,6 +117,35 @@ TEST_F(dosfiletest, createwritesintotheexistingspelling) {
     if (strcasecmp(e->d_name, "lastus01.bbs") == 0) ++count;
   closedir(d);
   EXPECT_EQ(count, 1);
+}
+
+// A directory is listed once; what we make there and what others change
+// there after it was listed are seen by the next look-up in another case.
+TEST_F(dosfiletest, listingsfollowchangesmadeafterthem) {
+  s.mkdir("doors");
+  EXPECT_EQ(resolved("doors\\door.sys"), "(not found)");  // lists doors/
+  writewholefile("doors\\DOOR.SYS", "x");
+  EXPECT_EQ(resolved("doors\\door.sys"), "doors/DOOR.SYS");
+  {
+    dosfile f;
+    ASSERT_TRUE(f.open("doors\\Log.Txt", filemode::append));
+  }
+  EXPECT_EQ(resolved("DOORS\\LOG.TXT"), "doors/Log.Txt");
+  EXPECT_EQ(dosmakedirs("doors\\Sub"), "");
+  EXPECT_EQ(resolved("doors\\SUB\\x", true), "doors/Sub/x");
+  std::vector<std::string> names;  // hidden ones too: no temporary file is left
+  for (const findentry& e : dosfind("doors\\*.*", kAttrDirectory | kAttrHidden))
+    names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"DOOR.SYS", "Log.Txt", "Sub"}));
+
+  // Someone else makes one file and removes another; the directory's time
+  // moves on, as it does at least by the next clock tick.
+  s.file("doors/Other.Dat", "o");
+  ASSERT_EQ(::unlink((s / "doors/DOOR.SYS").c_str()), 0);
+  const timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 10, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (s / "doors").c_str(), later, 0), 0);
+  EXPECT_EQ(resolved("doors\\OTHER.DAT"), "doors/Other.Dat");
+  EXPECT_EQ(resolved("doors\\door.sys"), "(not found)");
 }
 
 TEST(dosfiledefaults, defaultdrivecismadeunderxdgdatahome) {

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/host/dirlisting.h"
+
 namespace platform {
 
 std::string hostenv(const char* name) {
@@ -64,7 +66,9 @@ int makedirs(const std::string& hostpath) {
     const int err = makedirs(hostpath.substr(0, slash));
     if (err != 0) return err;
   }
-  if (mkdir(hostpath.c_str(), 0755) != 0 && errno != EEXIST) return errno;
+  const direntrychange change = direntrychanging(hostpath, true);
+  if (mkdir(hostpath.c_str(), 0755) != 0) return errno == EEXIST ? 0 : errno;
+  direntrychanged(change, true);
   return 0;
 }
 

@@ -1,0 +1,32 @@
+// The entry names of host directories, for the case-insensitive look-ups and
+// the searches of platform/host/. A directory is listed once and kept: it is
+// read again only when it changed since (another directory now stands there,
+// or its modification time moved because someone else changed it); the
+// entries the program itself makes, renames or removes are put into the kept
+// listing as it goes.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The sorted names of dir ("" is the current directory), "." and ".." left
+// out; empty when it cannot be read. Valid until the next call here.
+const std::vector<std::string>& dirlisting(const std::string& dir);
+
+// A change the program makes to the entry at hostpath, bracketed so that the
+// kept listing of its directory follows it: when nobody else changed the
+// directory since it was listed, the listing takes the change and stays
+// current; otherwise it is read again when next needed. onlyadds: the change
+// can only make the entry (an open that creates), so nothing happens to a
+// directory already listing it.
+struct direntrychange {
+  std::string dir, name;
+  bool follow = false;  // a kept listing to bring up to date
+  bool current = false;  // ... that was current just before the change
+};
+direntrychange direntrychanging(const std::string& hostpath, bool onlyadds = false);
+// After the change: the entry is now there (present) or gone.
+void direntrychanged(const direntrychange& change, bool present);
+
+}  // namespace platform
