@@ -196,6 +196,21 @@ int filemode(const std::string& path) {
   return static_cast<int>(st.st_mode & 07777);
 }
 
+std::time_t utc(int year, int month, int day, int hour, int minute, int second) {
+  const int y = month <= 2 ? year - 1 : year;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yoe = y - era * 400;
+  const int doy = (153 * ((month + 9) % 12) + 2) / 5 + day - 1;
+  const long long days =
+      static_cast<long long>(era) * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
+  return static_cast<std::time_t>(days * 86400 + hour * 3600 + minute * 60 + second);
+}
+
+void stampfile(const std::string& path, std::time_t when) {
+  const auto delta = std::chrono::seconds(static_cast<long long>(when - std::time(nullptr)));
+  fs::last_write_time(path, fs::file_time_type::clock::now() + delta);
+}
+
 // ---------------------------------------------------------------- records
 
 image& image::i16(std::size_t off, int v) {
@@ -700,16 +715,30 @@ stdiocall runstdiocaller(std::string_view program, runoptions opt, std::string_v
   child c(program, opt);
   ::close(in[0]);
   ::close(out[1]);
-  char buf[4096];
-  while (call.seen.find(prompt) == std::string::npos) {
+  // A program that hangs must not hold the test: past the time limit the
+  // reading stops, and wait() kills it and reports the hang.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(opt.timeoutms);
+  const auto readsome = [&]() {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd p{out[0], POLLIN, 0};
+    int ready = 0;
+    while (left.count() > 0 && (ready = ::poll(&p, 1, static_cast<int>(left.count()))) < 0 &&
+           errno == EINTR) {
+    }
+    if (ready <= 0) return false;
+    char buf[4096];
     const ssize_t k = ::read(out[0], buf, sizeof buf);
-    if (k <= 0) break;
+    if (k <= 0) return false;
     call.seen.append(buf, static_cast<std::size_t>(k));
+    return true;
+  };
+  while (call.seen.find(prompt) == std::string::npos && readsome()) {
   }
   if (::write(in[1], keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
     ADD_FAILURE() << "could not type " << keys;
-  for (ssize_t k; (k = ::read(out[0], buf, sizeof buf)) > 0;)
-    call.seen.append(buf, static_cast<std::size_t>(k));
+  while (readsome()) {
+  }
   call.result = c.wait();
   ::close(in[1]);
   ::close(out[0]);

@@ -4,6 +4,7 @@
 // socket-pair caller and readers of the files the programs write.
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,6 +43,13 @@ std::vector<uint8_t> readbytes(const std::string& path);
 std::vector<std::string> listdir(const std::string& dir);
 // Permission bits of the file (e.g. 0600), -1 when missing.
 int filemode(const std::string& path);
+
+// The moment of a UTC wall time (the child runs with TZ=UTC, so it is its
+// local time too).
+std::time_t utc(int year, int month, int day, int hour, int minute, int second);
+// Set the file's last-write time (real, as a child run with NO_FAKE_STAT
+// sees it).
+void stampfile(const std::string& path, std::time_t when);
 
 // ---------------------------------------------------------------- records
 

@@ -17,22 +17,8 @@ namespace {
 namespace x = e2e::exitrec;
 namespace p = e2e::prm;
 
-// The child runs with TZ=UTC: a local wall time is the UTC one.
-std::time_t utc(int year, int month, int day, int hour, int minute, int second) {
-  const int y = month <= 2 ? year - 1 : year;
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yoe = y - era * 400;
-  const int doy = (153 * ((month + 9) % 12) + 2) / 5 + day - 1;
-  const long long days =
-      static_cast<long long>(era) * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
-  return static_cast<std::time_t>(days * 86400 + hour * 3600 + minute * 60 + second);
-}
-
-void stampfile(const std::string& path, std::time_t when) {
-  namespace fs = std::filesystem;
-  const auto delta = std::chrono::seconds(static_cast<long long>(when - std::time(nullptr)));
-  fs::last_write_time(path, fs::file_time_type::clock::now() + delta);
-}
+using e2e::stampfile;
+using e2e::utc;
 
 // Day number of a date, 1 January 1980 = day 1.
 long dayof(int year, int month, int day) {
