@@ -3,6 +3,7 @@
 // by a one-shot hand-off and checked through the exit record it writes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -137,8 +138,8 @@ const std::vector<std::string> kDoor32 = {"2",  "-1",         "38400",  "Some BB
                                           "45", "1",          "3"};
 
 TEST(TextCallers, Door32FromAPseudoTerminalPackage) {
-  for (const char* end : {"\r\n", "\n"}) {
-    SCOPED_TRACE(end[0] == '\r' ? "CR LF" : "LF");
+  for (const char* end : {"\r\n", "\n", "\n\r"}) {
+    SCOPED_TRACE(end[0] == '\r' ? "CR LF" : end[1] == '\r' ? "LF CR" : "LF");
     node n(5);
     n.dir.write("BBS/door32.sys", e2e::textlines(kDoor32, end));
     const e2e::image got = n.run();
@@ -368,7 +369,7 @@ TEST(TextCallers, ShortGarbledMissingAndEmpty) {
     std::string bytes;
   } rows[] = {
       {5, "BBS/DOOR32.SYS", "2\r\n3\r\n"},
-      {5, "BBS/DOOR32.SYS", "x\ny\nz\n\n\n\xff\xfe\nq\n-99999999999999\n\n\n\n\n\n"},
+      {5, "BBS/DOOR32.SYS", "x\ny\n-99999999999999\n\n\n\xff\xfe\nq\nz\n\n\n\n\n\n"},
       {6, "BBS/DOOR.SYS", "COM\r\n"},
       {6, "BBS/DOOR.SYS", std::string(100000, 'A') + "\r\n\r\r\n\n" + std::string(70, '\0')},
       {7, "BBS/DORINFO1.DEF", "Some BBS\rSAM\rSAM\rCOM99999999\r,,,\r"},
@@ -400,6 +401,74 @@ TEST(TextCallers, ShortGarbledMissingAndEmpty) {
     EXPECT_EQ(got.geti16(x::fatalcode), 1);
     EXPECT_EQ(got.gettext(x::fatalmsg, 60), pad(g.message, 60));
   }
+}
+
+// Each text format with its minutes-left and security lines set.
+struct textformat {
+  int bbstype;
+  const char* file;
+  std::string (*bytes)(const std::string& minutes, const std::string& security);
+};
+
+const textformat kTextFormats[] = {
+    {5, "BBS/DOOR32.SYS",
+     [](const std::string& minutes, const std::string& security) {
+       std::vector<std::string> l = kDoor32;
+       l[7] = security;
+       l[8] = minutes;
+       return e2e::textlines(l);
+     }},
+    {6, "BBS/DOOR.SYS",
+     [](const std::string& minutes, const std::string& security) {
+       std::vector<std::string> l = kDoorSys;
+       l[14] = security;
+       l[18] = minutes;
+       return e2e::textlines(l);
+     }},
+    {7, "BBS/DORINFO1.DEF",
+     [](const std::string& minutes, const std::string& security) {
+       return e2e::textlines({"Some BBS", "SAM", "SAM", "COM1", "57600", "0", "JOHN", "SMITH",
+                              "SPRINGFIELD", "1", security, minutes});
+     }},
+};
+
+// Values beyond the 16-bit fields are held at their limit, not dropped to 0
+// (99999 minutes is no "Time Expired", security 65535 no privilege 0);
+// negative minutes stay negative. Five minutes are kept for the BBS.
+TEST(TextCallers, MinutesAndSecurityBeyondTheFieldAreHeld) {
+  struct row {
+    const char *minutes, *security;
+    int timeleft, privlevel;
+  } rows[] = {
+      {"99999", "65535", 32767, 32767},
+      {"32768", "32768", 32763, 32767},  // the five come off the value read
+      {"99999999999", "99999999999", 32767, 32767},
+      {"-20", "-3", -25, -3},
+      {"-99999", "10", -32768, 10},
+  };
+  for (const textformat& f : kTextFormats) {
+    for (const row& r : rows) {
+      SCOPED_TRACE(std::string(f.file) + " " + r.minutes + " " + r.security);
+      node n(f.bbstype);
+      n.dir.write(f.file, f.bytes(r.minutes, r.security));
+      const e2e::image got = n.run();
+      EXPECT_EQ(got.geti16(x::timeleft), r.timeleft);
+      EXPECT_EQ(got.geti16(x::privlevel), r.privlevel);
+    }
+  }
+}
+
+// A file with no line ends is read no further than a caller file can be: a
+// sparse DOOR32.SYS of 64 GiB is no slower than a small one.
+TEST(TextCallers, AFileWithNoLineEndsIsNotReadToItsEnd) {
+  node n(5);
+  n.prm.text(p::debugfile, 60, "node.dbg");
+  const std::string path = n.dir.write("BBS/DOOR32.SYS", "2");
+  std::filesystem::resize_file(path, 64ull << 30);
+  const e2e::image got = n.run();
+  EXPECT_EQ(got.geti16(x::fatalcode), 0);
+  EXPECT_NE(e2e::readfile(n.dir.file("node.dbg")).find("did not end within 65536 bytes"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ void readdoor32(dorparmrecord& dp) {
   const std::string real = lineof(l, realname);
   setcallername(dp, real.empty() ? lineof(l, alias) : real);
   setfield(dp.location, "");
-  setsecurity(dp, numberor(lineof(l, security), -32768, 32767, 0));
-  setminutesleft(dp, numberor(lineof(l, minutesleft), -32768, 32767, 0));
+  setsecurity(dp, heldnumber(lineof(l, security)));
+  setminutesleft(dp, heldnumber(lineof(l, minutesleft)));
 
   const long kind = numberor(lineof(l, emulation), 0, 4, 0);
   setterminalkind(dp, kind == 1 || kind >= 3, kind == 2);

@@ -39,9 +39,7 @@ enum doorsysline : int {
   doorsyslines = 52,
 };
 
-long numberline(const std::vector<std::string>& l, int n, long fallback = 0) {
-  return numberor(lineof(l, n), -2147483647L, 2147483647L, fallback);
-}
+long numberline(const std::vector<std::string>& l, int n) { return heldnumber(lineof(l, n)); }
 
 }  // namespace
 

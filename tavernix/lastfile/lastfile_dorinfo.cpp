@@ -68,9 +68,9 @@ void readdorinfo(dorparmrecord& dp) {
   setfield(dp.lastname, last.empty() ? " " : last);
   setfield(dp.location, lineof(l, location));
 
-  setterminalkind(dp, numberor(lineof(l, graphics), -32768, 32767, 0) != 0, false);
-  setsecurity(dp, numberor(lineof(l, security), -32768, 32767, 0));
-  setminutesleft(dp, numberor(lineof(l, minutesleft), -32768, 32767, 0));
+  setterminalkind(dp, heldnumber(lineof(l, graphics)) != 0, false);
+  setsecurity(dp, heldnumber(lineof(l, security)));
+  setminutesleft(dp, heldnumber(lineof(l, minutesleft)));
 
   lastuserdebug(dp);
 }

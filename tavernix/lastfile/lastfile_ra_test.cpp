@@ -187,8 +187,9 @@ TEST_F(RaReader, PortFromTheFourthDorinfoLine) {
       {"A\r\nB\r\nC\r\nCOMx\r\n", 0, 255},
       {"A\r\nB\r\nC\r\nCOM99999999999\r\n", 0, 32767},
       {"A\r\nB\r\nC\r\nCOM2\r\n", -1, 255},  // the command-line option
-      // A huge line neither hides the port line nor is read whole.
-      {std::string(100000, 'x') + "\r\nB\r\nC\r\nCOM2\r\n", 0, 1},
+      // A huge line is not read whole, and beyond 64 KiB no line counts.
+      {std::string(60000, 'x') + "\r\nB\r\nC\r\nCOM2\r\n", 0, 1},
+      {std::string(100000, 'x') + "\r\nB\r\nC\r\nCOM2\r\n", 0, 255},
       {"A\r\nB\r\nC\r\nCOM3" + std::string(100000, 'x') + "\r\nCOM9\r\n", 0, 2},
       {"A\r\n\r\nC\rCOM4\n", 0, 3},  // an empty line counts; CR or LF alone ends one
   };

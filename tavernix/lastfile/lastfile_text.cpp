@@ -1,9 +1,12 @@
 #include "tavernix/lastfile/lastfile_text.h"
 
+#include <algorithm>
+
 #include "common/helpers.h"
 #include "platform/fossil/driver.h"
 #include "tavernix/fatal.h"
 #include "tavernix/lastfile/lastfile_common.h"
+#include "tavernix/log.h"
 
 namespace {
 
@@ -25,26 +28,31 @@ std::string trimline(const std::string& s) {
 std::vector<std::string> filelines(const platform::dosfile& f, std::size_t maxlines,
                                    std::size_t keep) {
   std::vector<std::string> lines(1);
-  bool aftercr = false;
+  char partner = '\0';  // the other half of a two-byte line end just begun
   char block[4096];
   long at = 0;
-  for (long n;
-       lines.size() <= maxlines && (n = f.readat(at, block, static_cast<long>(sizeof block))) > 0;
+  for (long n; lines.size() <= maxlines && at < kCallerFileMost &&
+               (n = f.readat(at, block, std::min(static_cast<long>(sizeof block),
+                                                 kCallerFileMost - at))) > 0;
        at += n) {
     for (long i = 0; i < n && lines.size() <= maxlines; ++i) {
       const char c = block[i];
-      if (aftercr) {
-        aftercr = false;
-        if (c == '\n') continue;
+      if (partner != '\0') {
+        const bool second = c == partner;
+        partner = '\0';
+        if (second) continue;
       }
       if (c == '\r' || c == '\n') {
         lines.emplace_back();
-        aftercr = c == '\r';
+        partner = c == '\r' ? '\n' : '\r';
       } else if (lines.back().size() < keep) {
         lines.back() += c;
       }
     }
   }
+  if (lines.size() <= maxlines && at >= kCallerFileMost && f.size() > kCallerFileMost)
+    debugline(f.hostpath() + ": its lines did not end within " + std::to_string(kCallerFileMost) +
+              " bytes, read no further");
   if (lines.size() > maxlines) lines.resize(maxlines);
   return lines;
 }
@@ -81,6 +89,12 @@ long numberor(const std::string& s, long lo, long hi, long fallback) {
   long v = 0;
   if (!leadingnumber(s, v) || v < lo || v > hi) return fallback;
   return v;
+}
+
+long heldnumber(const std::string& s, long fallback) {
+  long v = 0;
+  if (!leadingnumber(s, v)) return fallback;
+  return std::clamp(v, -2147483647L - 1, 2147483647L);
 }
 
 int16_t remoteport(const dorparmrecord& dp) {

@@ -9,13 +9,18 @@
 #include "common/dorparm.h"
 #include "platform/host/dosfile.h"
 
-// The first maxlines lines of an open file as they are: CR LF, LF or CR ends
-// a line, a line keeps at most keep characters, an empty file is one empty
-// line. Read a block at a time, so a huge file costs neither memory nor time.
+// No caller file comes near this size: one whose lines have not ended by
+// then is read no further.
+constexpr long kCallerFileMost = 64 * 1024;
+
+// The first maxlines lines of an open file as they are: CR LF, LF CR, LF or
+// CR ends a line, a line keeps at most keep characters, an empty file is one
+// empty line. Reading stops once the lines are read or after kCallerFileMost
+// bytes (with a debug line), so a huge file costs neither memory nor time.
 std::vector<std::string> filelines(const platform::dosfile& f, std::size_t maxlines,
                                    std::size_t keep);
 
-// The first maxlines lines of the file: CR LF, LF or CR ends a line; blanks,
+// The first maxlines lines of the file, as filelines reads them; blanks,
 // tabs and NUL bytes are trimmed off both ends and a line keeps at most 255
 // characters. A missing or empty file takes fatal error 1 "Cant Find " + name.
 std::vector<std::string> readcallerlines(const std::string& name, std::size_t maxlines);
@@ -28,6 +33,9 @@ std::string lineof(const std::vector<std::string>& lines, int n);
 bool leadingnumber(const std::string& s, long& v);
 // The leading number, or fallback when there is none or it is outside [lo, hi].
 long numberor(const std::string& s, long lo, long hi, long fallback);
+// The leading number held to the 32-bit range (a field that keeps less holds
+// it at its own limit), or fallback when there is none.
+long heldnumber(const std::string& s, long fallback = 0);
 
 // The port of a "COMn" line (COM1 is index 0; "COM1:" and any case too).
 // COM0, "COM" or a line without a port number: a local session (255) when
