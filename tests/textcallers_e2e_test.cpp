@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e_support.h"
@@ -42,6 +43,7 @@ struct node {
     o.cwd = dir.path();
     o.args = {"/Pnode.prm", "/SA"};
     o.faketime = kWhen;
+    o.env = env;
     const e2e::runresult r = e2e::run("tavernix", o);
     EXPECT_TRUE(e2e::endednormally(r)) << r.err;
     const std::vector<std::string> names = e2e::exitfiles(dir.path());
@@ -51,6 +53,7 @@ struct node {
     return e2e::exitrecord(dir.file(names[0]));
   }
   std::string exitname;
+  std::vector<std::pair<std::string, std::string>> env;
 };
 
 // What a reader should have put into the record.
@@ -455,6 +458,19 @@ TEST(TextCallers, MinutesAndSecurityBeyondTheFieldAreHeld) {
       EXPECT_EQ(got.geti16(x::timeleft), r.timeleft);
       EXPECT_EQ(got.geti16(x::privlevel), r.privlevel);
     }
+  }
+}
+
+// A file the BBS wrote once for the call, 30 minutes before this pass of the
+// launcher: the caller has spent those minutes in doors.
+TEST(TextCallers, MinutesCountFromTheFileTimeStamp) {
+  for (const textformat& f : kTextFormats) {
+    SCOPED_TRACE(f.file);
+    node n(f.bbstype);
+    n.env = {{"NO_FAKE_STAT", "1"}};  // the stamp as set here
+    e2e::stampfile(n.dir.write(f.file, f.bytes("45", "100")), e2e::utc(2026, 3, 12, 13, 40, 30));
+    const e2e::image got = n.run();
+    EXPECT_EQ(got.geti16(x::timeleft), 45 - 30 - 5);
   }
 }
 

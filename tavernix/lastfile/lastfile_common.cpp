@@ -58,10 +58,10 @@ std::string rawtext(const uint8_t* rec, textat field) {
 }
 
 long long maxminutesleft(const std::string& filedatetext, const std::string& filetimetext,
-                         int16_t minutesword, const clockreading& now, int32_t mintime) {
+                         long long minutes, const clockreading& now, int32_t mintime) {
   long long fileday = daynumber(filedatetext);
   const long long fileminute = timesecs(filetimetext) / 60;
-  long long endminute = fileminute + minutesword;
+  long long endminute = fileminute + minutes;
   if (endminute > 1440) {
     endminute -= 1440;
     fileday += 1;
@@ -69,6 +69,16 @@ long long maxminutesleft(const std::string& filedatetext, const std::string& fil
   const long long today = daynumber(now.date);
   const long long nowminute = now.secs / 60;
   return (fileday - today) * 1440 + (endminute - nowminute) - mintime;
+}
+
+long long stampedminutesleft(const std::string& filename, long long minutes, int32_t mintime) {
+  filedaterecord fd;
+  filedate(filename, fd);
+  const std::string filedatetext =
+      twodigits(fd.month) + "-" + twodigits(fd.day) + "-" + inttext(fd.year);
+  const std::string filetimetext =
+      twodigits(fd.hour) + ":" + twodigits(fd.minute) + ":" + twodigits(fd.second);
+  return maxminutesleft(filedatetext, filetimetext, minutes, clocknow(), mintime);
 }
 
 long long opusminutesleft(int16_t endminute, int16_t endhour, int16_t endday,

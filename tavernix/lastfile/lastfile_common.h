@@ -40,7 +40,10 @@ inline std::string countedtext(const uint8_t* rec, textat field) {
 // Minutes left of the two LastUser formats (the mintime is subtracted).
 // Maximus: the file time stamp is the moment the minutes were counted.
 long long maxminutesleft(const std::string& filedatetext, const std::string& filetimetext,
-                         int16_t minutesword, const clockreading& now, int32_t mintime);
+                         long long minutes, const clockreading& now, int32_t mintime);
+// The same for any caller file whose minutes were counted when it was
+// written, from the file's time stamp and the clock now.
+long long stampedminutesleft(const std::string& filename, long long minutes, int32_t mintime);
 // Opus: the record holds the minute, hour and day of the month the time ends.
 long long opusminutesleft(int16_t endminute, int16_t endhour, int16_t endday,
                           const clockreading& now, int32_t mintime);

@@ -70,7 +70,7 @@ void readdoor32(dorparmrecord& dp) {
   setcallername(dp, real.empty() ? lineof(l, alias) : real);
   setfield(dp.location, "");
   setsecurity(dp, heldnumber(lineof(l, security)));
-  setminutesleft(dp, heldnumber(lineof(l, minutesleft)));
+  setminutesleft(dp, name, heldnumber(lineof(l, minutesleft)));
 
   const long kind = numberor(lineof(l, emulation), 0, 4, 0);
   setterminalkind(dp, kind == 1 || kind >= 3, kind == 2);

@@ -73,7 +73,7 @@ void readdoorsys(dorparmrecord& dp) {
 
   long minutes = 0;
   if (!leadingnumber(lineof(l, minutesleft), minutes)) minutes = numberline(l, secondsleft) / 60;
-  setminutesleft(dp, minutes);
+  setminutesleft(dp, name, minutes);
 
   const std::string kind = uppertext(lineof(l, graphics));
   setterminalkind(dp, kind == "GR" || kind == "RIP" || kind == "ANSI", false);

@@ -70,7 +70,7 @@ void readdorinfo(dorparmrecord& dp) {
 
   setterminalkind(dp, heldnumber(lineof(l, graphics)) != 0, false);
   setsecurity(dp, heldnumber(lineof(l, security)));
-  setminutesleft(dp, heldnumber(lineof(l, minutesleft)));
+  setminutesleft(dp, name, heldnumber(lineof(l, minutesleft)));
 
   lastuserdebug(dp);
 }

@@ -120,8 +120,8 @@ void setsecurity(dorparmrecord& dp, long level) {
   setfield(dp.privname, numtext(dp.privlevel));
 }
 
-void setminutesleft(dorparmrecord& dp, long minutes) {
-  dp.timeleft = saturate16(static_cast<long long>(minutes) - dp.tavernix.mintime);
+void setminutesleft(dorparmrecord& dp, const std::string& filename, long minutes) {
+  dp.timeleft = saturate16(stampedminutesleft(filename, minutes, dp.tavernix.mintime));
 }
 
 void setcallerport(dorparmrecord& dp, int16_t port) {
