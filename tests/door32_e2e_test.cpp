@@ -94,4 +94,31 @@ TEST(Door32Caller, OtherwiseTheCallerIsOnStandardIo) {
   }
 }
 
+// The caller's socket as standard output: taken as his line (some hosts do
+// it on purpose), with a warning in the log unless [ports] names it.
+TEST(Door32Caller, ASocketOnStandardOutputIsUsedWithAWarning) {
+  struct row {
+    const char* ini;
+    bool warned;
+  } rows[] = {{"", true}, {"[ports]\n0 = socket 1\n", false}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.ini);
+    node n;
+    n.prm.text(p::logfile, 60, "node.log");
+    e2e::socketcaller caller(3);
+    e2e::runoptions o = n.options("1");
+    o.ini = r.ini;
+    o.stdoutfd = caller.childend();
+    o.args.push_back("/SA");
+    const e2e::runresult res = e2e::run("tavernix", o);
+    EXPECT_TRUE(e2e::endednormally(res)) << res.err;
+    EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.A"});
+    EXPECT_EQ(n.door32(), written("2", "1"));  // the socket stays the door's
+    const std::string log = e2e::readfile(n.dir.file("node.log"));
+    const std::string warning =
+        "Warning: DOOR32.SYS handle 1 is standard output, taken as the caller's socket";
+    EXPECT_EQ(log.find(warning) != std::string::npos, r.warned) << log;
+  }
+}
+
 }  // namespace

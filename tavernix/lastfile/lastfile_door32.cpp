@@ -29,6 +29,23 @@ enum door32line : int {
 
 constexpr long kCommLocal = 0, kCommTelnet = 2;
 
+bool portlisted(int16_t port) { return platform::settings().ports.count(port) != 0; }
+
+// Standard output or error as the caller's socket: messages meant for the
+// console reach the caller. Some hosts do it on purpose, so it stays a
+// warning unless the sysop named that socket himself.
+void warnstandardsocket(int16_t port, long handle) {
+  if (handle != 1 && handle != 2) return;
+  const platform::portsetting listed = platform::settings().port(port);
+  if (portlisted(port) && listed.kind == "socket" && listed.target == std::to_string(handle))
+    return;
+  const std::string fd = std::to_string(handle);
+  logline("Warning: DOOR32.SYS handle " + fd +
+          (handle == 1 ? " is standard output" : " is standard error") +
+          ", taken as the caller's socket (a [ports] line " + std::to_string(port) +
+          " = socket " + fd + " says it is meant)");
+}
+
 // The port of the comm type. A telnet caller is on the socket named by the
 // handle when it really is one; packages that write type 2 with another
 // handle run the door on a pseudo-terminal, so he is on standard I/O. A
@@ -39,6 +56,7 @@ int16_t door32port(dorparmrecord& dp, long type, const std::string& handletext) 
   if (type != kCommTelnet) return port;
   const long handle = numberor(handletext, 0, 1000000, -1);
   if (platform::connectedsocket(static_cast<int>(handle))) {
+    warnstandardsocket(port, handle);
     platform::portsetting socket;
     socket.kind = "socket";
     socket.target = std::to_string(handle);
