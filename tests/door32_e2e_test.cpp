@@ -27,9 +27,9 @@ struct node {
     dir.write("menu.asc", "(A) Arena\r\n");
     dir.write("node.gam", e2e::gamesfile({e2e::door("A", "Arena", 18)}));
   }
-  e2e::runoptions options(const std::string& handle) {
+  e2e::runoptions options(const std::string& handle, const std::string& type = "2") {
     dir.write("node.prm", prm.bytes);
-    dir.write("DOOR32.SYS", e2e::textlines({"2", handle, "38400", "Some BBS 1.0", "7", "John Smith",
+    dir.write("DOOR32.SYS", e2e::textlines({type, handle, "38400", "Some BBS 1.0", "7", "John Smith",
                                             "Johnny", "100", "45", "1", "1"}));
     e2e::runoptions o;
     o.cwd = dir.path();
@@ -70,19 +70,24 @@ TEST(Door32Caller, WholeCallOnTheInheritedSocket) {
   EXPECT_EQ(n.door32(), written("2", "3"));  // the socket stays the door's
 }
 
-// Handle -1 (a package running the door on a pseudo-terminal), and a live
-// socket the sysop's [ports] line overrides: the caller is on standard I/O.
+// Handle -1 (a package running the door on a pseudo-terminal), a live
+// socket the sysop's [ports] line overrides, and comm type 0 with handle -1
+// (a package running the door on standard I/O) under a [ports] line: the
+// caller is on standard I/O.
 TEST(Door32Caller, OtherwiseTheCallerIsOnStandardIo) {
   struct row {
     const char* what;
+    const char* type;
     const char* handle;
     const char* ini;
-  } rows[] = {{"handle -1", "-1", ""}, {"[ports] wins", "3", "[ports]\n0 = stdio\n"}};
+  } rows[] = {{"handle -1", "2", "-1", ""},
+              {"[ports] wins", "2", "3", "[ports]\n0 = stdio\n"},
+              {"[ports] wins over comm type 0", "0", "-1", "[ports]\n0 = stdio\n"}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     node n;
     e2e::socketcaller idle(3);  // open, and never used
-    e2e::runoptions o = n.options(r.handle);
+    e2e::runoptions o = n.options(r.handle, r.type);
     o.ini = r.ini;
     o.caller = &idle;
     const e2e::stdiocall c = e2e::runstdiocaller("tavernix", o, "Choose:", "a\r");
@@ -92,6 +97,29 @@ TEST(Door32Caller, OtherwiseTheCallerIsOnStandardIo) {
     EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.A"});
     EXPECT_EQ(n.door32(), written("1", "0"));
   }
+}
+
+// A handle that is no socket under a [ports] line that names one: the caller
+// is there, and the debug file says so.
+TEST(Door32Caller, APortsLineServesAHandleThatIsNoSocket) {
+  node n;
+  n.prm.text(p::debugfile, 60, "node.dbg");
+  e2e::socketcaller caller(3);
+  e2e::runoptions o = n.options("-1");
+  o.ini = "[ports]\n0 = socket 3\n";
+  o.caller = &caller;
+  e2e::child program("tavernix", o);
+  std::string got;
+  ASSERT_TRUE(caller.receiveuntil("Choose:", got)) << got;
+  caller.send("a\r");
+  const e2e::runresult r = program.wait();
+  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.A"});
+  const std::string debug = e2e::readfile(n.dir.file("node.dbg"));
+  EXPECT_NE(debug.find("DOOR32 handle -1 is no socket: caller on [ports] 0 = socket 3"),
+            std::string::npos)
+      << debug;
+  EXPECT_EQ(debug.find("standard I/O"), std::string::npos) << debug;
 }
 
 // The caller's socket as standard output: taken as his line (some hosts do

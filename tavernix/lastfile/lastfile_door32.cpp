@@ -1,8 +1,9 @@
 // DOOR32.SYS: the caller as today's BBS packages hand him to a door, and the
 // connection he is on (an inherited socket, or standard input and output).
 #include "common/helpers.h"
-#include "platform/host/settings.h"
+#include "platform/fossil/driver.h"
 #include "platform/fossil/socketcheck.h"
+#include "platform/host/settings.h"
 #include "tavernix/lastfile/lastfile.h"
 #include "tavernix/lastfile/lastfile_common.h"
 #include "tavernix/lastfile/lastfile_text.h"
@@ -31,6 +32,12 @@ constexpr long kCommLocal = 0, kCommTelnet = 2;
 
 bool portlisted(int16_t port) { return platform::settings().ports.count(port) != 0; }
 
+// Where the caller of the port is, for the debug lines.
+std::string callerplace(int16_t port) {
+  if (!portlisted(port)) return "caller on standard I/O";
+  return "caller on [ports] " + platform::settings().port(port).line;
+}
+
 // Standard output or error as the caller's socket: messages meant for the
 // console reach the caller. Some hosts do it on purpose, so it stays a
 // warning unless the sysop named that socket himself.
@@ -49,10 +56,15 @@ void warnstandardsocket(int16_t port, long handle) {
 // The port of the comm type. A telnet caller is on the socket named by the
 // handle when it really is one; packages that write type 2 with another
 // handle run the door on a pseudo-terminal, so he is on standard I/O. A
-// [ports] line for the port wins over the socket either way.
+// [ports] line for the port wins over the socket either way, and over type 0
+// too: packages that run a door on standard I/O write type 0 and handle -1.
 int16_t door32port(dorparmrecord& dp, long type, const std::string& handletext) {
-  if (type == kCommLocal) return 255;
   const int16_t port = remoteport(dp);
+  if (type == kCommLocal) {
+    if (!portlisted(port)) return platform::kFossilLocalPort;
+    debugline("DOOR32 comm type 0, but [ports] names the port: " + callerplace(port));
+    return port;
+  }
   if (type != kCommTelnet) return port;
   const long handle = numberor(handletext, 0, 1000000, -1);
   if (platform::connectedsocket(static_cast<int>(handle))) {
@@ -64,7 +76,7 @@ int16_t door32port(dorparmrecord& dp, long type, const std::string& handletext) 
     debugline("DOOR32 telnet caller on socket " + std::to_string(handle) +
               (adopted ? "" : ", but [ports] names the port"));
   } else {
-    debugline("DOOR32 handle " + handletext + " is no socket: caller on standard I/O");
+    debugline("DOOR32 handle " + handletext + " is no socket: " + callerplace(port));
   }
   return port;
 }
@@ -81,8 +93,9 @@ void readdoor32(dorparmrecord& dp) {
 
   const long type = numberor(lineof(l, commtype), 0, 2, 1);
   const long rate = numberor(lineof(l, baudrate), 0, 0x7FFFFFFF, 0);
-  dp.userbaud = type == kCommLocal ? 0 : static_cast<int32_t>(rate);
-  setcallerport(dp, door32port(dp, type, lineof(l, commhandle)));
+  const int16_t port = door32port(dp, type, lineof(l, commhandle));
+  dp.userbaud = port == platform::kFossilLocalPort ? 0 : static_cast<int32_t>(rate);
+  setcallerport(dp, port);
 
   const std::string real = lineof(l, realname);
   setcallername(dp, real.empty() ? lineof(l, alias) : real);
