@@ -1,6 +1,7 @@
 // DOS path translation of any text, in a small tree with drives C:, D: and
 // Z: mapped into it (host paths reach out as well): what is found exists, what would be created has
-// its directory, a search lists only what is there, and the answer repeats.
+// its directory, a planned directory is made by nobody, a search lists only what is there, and
+// the answer repeats.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -57,6 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const auto slash = created.find_last_of('/');
     const std::string dir = slash == std::string::npos ? "." : created.substr(0, slash + 1);
     fuzzkit::check(directory(dir), "a file to create has its directory");
+  }
+  // Planning a directory makes nothing and names one that is there as itself.
+  std::string planned;
+  if (platform::plandirectory(path, planned) && intree) {
+    fuzzkit::check(!found || !directory(host) || planned == host,
+                   "a directory that is there is planned as itself");
+    fuzzkit::check(platform::resolvepath(path, again) == found, "planning makes nothing");
   }
   for (const platform::findentry& e : platform::dosfind(path, 0x37))
     fuzzkit::check(!intree || there(e.hostpath), "a search lists only what is there");
