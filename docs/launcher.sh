@@ -42,8 +42,8 @@ fi
 # when there is one, else on standard output (a BBS's terminal).
 busy() {
   say "every node of $1 is busy"
-  if [ -S /dev/fd/$fd ]; then
-    printf 'All nodes are busy, please call again later.\r\n' >&$fd
+  if [ -S "/dev/fd/$fd" ]; then
+    printf 'All nodes are busy, please call again later.\r\n' >&"$fd"
   else
     printf 'All nodes are busy, please call again later.\r\n'
   fi
