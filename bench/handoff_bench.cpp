@@ -22,8 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "common/gamrecord.h"
-#include "common/prmrecord.h"
+#include "bench/benchnode.h"
 
 namespace fs = std::filesystem;
 
@@ -82,17 +81,8 @@ int main(int argc, char** argv) {
 }
 )";
 
-void writefile(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) {
-    std::fprintf(stderr, "handoff_bench: cannot write %s\n", p.c_str());
-    std::exit(1);
-  }
-}
-
 void compilebaseline(const fs::path& dir, const char* name, const char* source) {
-  writefile(dir / (std::string(name) + ".c"), source);
+  benchnode::writefile(dir / (std::string(name) + ".c"), source);
   const char* cc = std::getenv("CC") ? std::getenv("CC") : "cc";
   const std::string compile = std::string(cc) + " -O2 -o " + (dir / name).string() + " " +
                               (dir / (std::string(name) + ".c")).string();
@@ -103,72 +93,6 @@ void compilebaseline(const fs::path& dir, const char* name, const char* source) 
   }
 }
 
-// Three characters from the record number: "000" .. "7PS".
-std::string optionof(int i) {
-  const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  std::string s(3, '0');
-  for (int k = 2; k >= 0; --k, i /= 36) s[static_cast<std::size_t>(k)] = digits[i % 36];
-  return s;
-}
-
-void put16(std::string& r, std::size_t off, int v) {
-  r[off] = static_cast<char>(v & 0xFF);
-  r[off + 1] = static_cast<char>((v >> 8) & 0xFF);
-}
-
-// The node; returns the option of the last door, the one handed off.
-std::string makenode(const fs::path& dir) {
-  fs::create_directories(dir / "doors");
-  prmrecord prm = defaultprm();
-  prm.bbstype = 1;
-  setfield(prm.bbsname, "Bench BBS");
-  setfield(prm.sysopname, "Bench Sysop");
-  setfield(prm.logfile, "");
-  setfield(prm.syspath, "");
-  setfield(prm.gamefile, "node.gam");
-  setfield(prm.ansifile, "menu.ans");
-  setfield(prm.asciifile, "menu.asc");
-  uint8_t prmimage[kPrmLength];
-  prm.store(prmimage);
-  writefile(dir / "node.prm", std::string(reinterpret_cast<char*>(prmimage), kPrmLength));
-
-  std::string games;
-  games.reserve(kGamLength * kDoors);
-  for (int i = 0; i < kDoors; ++i) {
-    gamrecord g;
-    setfield(g.name, "Door number " + std::to_string(i + 1));
-    g.active = -1;
-    setfield(g.offline, "");
-    setfield(g.option, optionof(i));
-    setfield(g.path, "doors\\");
-    g.doortype = 16;
-    setfield(g.password, "");
-    setfield(g.comment, "");
-    setfield(g.loading, "Loading...");
-    uint8_t rec[kGamLength];
-    g.store(rec);
-    games.append(reinterpret_cast<char*>(rec), kGamLength);
-  }
-  writefile(dir / "node.gam", games);
-
-  // Opus LastUser record: a remote caller at 2400 bit/s on COM1.
-  std::string user(1083, '\0');
-  std::memcpy(&user[0], "Bench Caller", 12);
-  std::memcpy(&user[36], "Springfield", 11);
-  user[138] = 0x50;
-  user[139] = 5;
-  put16(user, 146, 0x20);
-  user[172] = 80;
-  user[173] = 24;
-  put16(user, 1024, 2400);
-  put16(user, 1042, 59);
-  put16(user, 1044, 23);
-  put16(user, 1046, 31);
-  writefile(dir / "lastus01.dat", user);
-  writefile(dir / "tavernix.ini", "");
-  return optionof(kDoors - 1);
-}
-
 struct runresult {
   double seconds;
   long maxrsskib;
@@ -176,23 +100,8 @@ struct runresult {
 
 runresult runchild(const std::vector<std::string>& argv, const fs::path& cwd,
                    const std::vector<std::string>& env) {
-  std::vector<char*> cargv, cenv;
-  std::vector<std::string> a = argv, e = env;
-  for (auto& s : a) cargv.push_back(s.data());
-  cargv.push_back(nullptr);
-  for (auto& s : e) cenv.push_back(s.data());
-  cenv.push_back(nullptr);
   const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(cwd.c_str()) != 0) _exit(127);
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execve(cargv[0], cargv.data(), cenv.data());
-    _exit(127);
-  }
+  const pid_t pid = benchnode::startchild(argv, cwd, env);
   int status = 0;
   rusage ru{};
   ::wait4(pid, &status, 0, &ru);
@@ -213,17 +122,14 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
-  const fs::path bindir = fs::canonical("/proc/self/exe").parent_path();
-  const fs::path tavernix = bindir / "tavernix";
-  if (!fs::exists(tavernix)) {
-    std::fprintf(stderr, "handoff_bench: %s not found (build it first)\n", tavernix.c_str());
-    return 1;
-  }
+  const fs::path tavernix = benchnode::tavernixbeside("handoff_bench");
 
   char tmpl[] = "/tmp/txbench.XXXXXX";
   if (!::mkdtemp(tmpl)) return 1;
   const fs::path dir = tmpl;
-  const std::string option = makenode(dir);
+  benchnode::nodeoptions node;
+  node.doors = kDoors;
+  const std::string option = benchnode::makenode(dir, node);
 
   compilebaseline(dir, "baseline", kBaselineSource);
   compilebaseline(dir, "sameio", kSameIoSource);
