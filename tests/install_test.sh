@@ -16,7 +16,9 @@ for f in bin/tavernix bin/tx_parms bin/tavernix-mkdemo \
          share/man/man1/tavernix-mkdemo.1.gz share/man/man5/tavernix.ini.5.gz \
          share/doc/tavernix/README.md share/doc/tavernix/changelog.gz \
          share/doc/tavernix/copyright share/doc/tavernix/launcher.sh \
-         share/doc/tavernix/demo/demo.sh; do
+         share/doc/tavernix/demo/demo.sh share/doc/tavernix/systemd/tavernix.socket \
+         share/doc/tavernix/systemd/tavernix@.service share/doc/tavernix/inetd/inetd.conf \
+         share/doc/tavernix/callers/DOOR32.SYS; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 [ -x "$prefix/share/doc/tavernix/launcher.sh" ] || fail "the launcher is installed without its run bit"
