@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -266,6 +267,22 @@ TEST(WatchNodes, TwoWatchersSeeTheMenuAndOneTypesTheSelection) {
         << w->term.shown();
   }
   EXPECT_EQ(e2e::listdir(n.consoledir), std::vector<std::string>{"node1.status"});
+}
+
+// A node with no screen of its own sleeps until something is due; while a
+// sysop watches, its idle counter (row 25, columns 77-79) counts each second.
+TEST(WatchNodes, TheIdleCounterCountsWhileWatched) {
+  watchednode n;
+  n.start();
+  watcher w(n, "w");
+  dump d;
+  ASSERT_TRUE(w.sees(showsmenu, d));
+  auto idle = [](const dump& x) { return std::atoi(x.row(25).substr(76, 3).c_str()); };
+  const int first = idle(d);
+  EXPECT_TRUE(w.sees([&](const dump& x) { return idle(x) >= first + 3; }, d)) << d.row(25);
+  n.caller.send("a\r");
+  n.finish();
+  w.finish();
 }
 
 TEST(WatchNodes, F8FromAWatcherSendsTheCallerBack) {

@@ -97,6 +97,8 @@ std::string currentframe() {
 
 void closepeer(peer& p) {
   if (p.fd < 0) return;
+  if (p.watching) screenwatch(false);
+  p.watching = false;
   waitunwatch(p.fd);
   ::close(p.fd);
   p.fd = -1;
@@ -201,6 +203,7 @@ void answer(peer& p, const watchrequest& r) {
     case watchrequest::watch:
       if (!p.watching) {
         p.watching = true;
+        screenwatch(true);  // the idle counter is seen: it changes each second
         const std::string before = node.lastframe;
         publishframe();  // to every watcher when the screen changed, this one included
         if (node.lastframe == before) queue(p, node.lastframe);
