@@ -466,6 +466,14 @@ child::child(std::string_view program, const runoptions& opt) : program_(program
                  asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0:detect_leaks=0"});
   if (const char* u = std::getenv("UBSAN_OPTIONS")) env.push_back({"UBSAN_OPTIONS", u});
   if (!opt.ini.empty()) env.push_back({"TAVERNIX_INI", rundir_ + "/tavernix.ini"});
+  // libfaketime preloaded directly: the faketime wrapper keeps a semaphore
+  // named by its pid that a killed run leaves behind, and a later wrapper
+  // given the same pid then refuses to start.
+  const bool preloadfaketime = !opt.faketime.empty() && !std::string(TX_LIBFAKETIME).empty();
+  if (preloadfaketime) {
+    env.push_back({"LD_PRELOAD", TX_LIBFAKETIME});
+    env.push_back({"FAKETIME", opt.faketime});
+  }
   for (const auto& kv : opt.env) {
     auto it =
         std::find_if(env.begin(), env.end(), [&](const auto& e) { return e.first == kv.first; });
@@ -480,9 +488,7 @@ child::child(std::string_view program, const runoptions& opt) : program_(program
   std::vector<std::string> argv;
   const std::string path =
       program.find('/') == std::string_view::npos ? binary(program) : std::string(program);
-  if (!opt.faketime.empty()) {
-    argv = {"faketime", "-f", opt.faketime};
-  }
+  if (!opt.faketime.empty() && !preloadfaketime) argv = {"faketime", "-f", opt.faketime};
   argv.push_back(path);
   argv.insert(argv.end(), opt.args.begin(), opt.args.end());
 
@@ -497,7 +503,7 @@ child::child(std::string_view program, const runoptions& opt) : program_(program
   const std::string cwd = opt.cwd.empty() ? std::string(".") : opt.cwd;
   const int callerfd = opt.caller ? opt.caller->childend() : -1;
   const int callertarget = opt.caller ? opt.caller->childfd() : -1;
-  const bool usefaketime = !opt.faketime.empty();
+  const bool usefaketime = !opt.faketime.empty() && !preloadfaketime;
 
   deadline_ = nowms() + opt.timeoutms;
   pid_ = ::fork();

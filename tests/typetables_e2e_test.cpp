@@ -4,11 +4,13 @@
 // hand-off shows.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/typetexts.h"
@@ -39,14 +41,38 @@ std::string collapse(const std::string& s) {
 // both as DORINFOtask.DEF); "none" gives none, and a word that is no file
 // name (lines, and, else) is skipped, as is a remark in parentheses.
 std::set<std::string> filesof(const std::string& cell) {
-  static const std::regex name(R"([A-Za-z][A-Za-z0-9]*(\.[A-Za-z]{3})?)");
-  static const std::regex markup(R"(\\f[BIPR]|[`<>]|\([^)]*\))");
+  // Markup first: \fB, \fI, \fP, \fR, backquotes, angle brackets, remarks.
+  std::string plain;
+  for (std::size_t i = 0; i < cell.size(); ++i) {
+    const char c = cell[i];
+    if (c == '\\' && i + 2 < cell.size() && cell[i + 1] == 'f' &&
+        std::string_view("BIPR").find(cell[i + 2]) != std::string_view::npos) {
+      i += 2;
+    } else if (c == '`' || c == '<' || c == '>') {
+      continue;
+    } else if (c == '(' && cell.find(')', i) != std::string::npos) {
+      i = cell.find(')', i);
+    } else {
+      plain += c;
+    }
+  }
+  const auto alpha = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  const auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
   std::set<std::string> out;
-  const std::string plain = std::regex_replace(cell, markup, "");
-  for (auto it = std::sregex_iterator(plain.begin(), plain.end(), name);
-       it != std::sregex_iterator(); ++it) {
-    const std::string w = it->str();
+  for (std::size_t i = 0; i < plain.size();) {
+    if (!alpha(plain[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < plain.size() && alnum(plain[end])) ++end;
+    // A three-letter extension belongs to the name.
+    if (end + 3 < plain.size() && plain[end] == '.' && alpha(plain[end + 1]) &&
+        alpha(plain[end + 2]) && alpha(plain[end + 3]))
+      end += 4;
+    const std::string w = plain.substr(i, end - i);
     if (w == "USERS" || w == "USERFILE" || w.find('.') != std::string::npos) out.insert(w);
+    i = end;
   }
   return out;
 }
