@@ -1,7 +1,7 @@
 // The menu-line renderer drawing any line on the sysop's screen (a local
 // session): the screen never depends on the caller's password, which only
 // the caller sees. The first byte picks the terminal kind. Pauses of a
-// second are left out: they only sleep.
+// second (code 17h, and 07h after 06h) are left out: they only sleep.
 #include <string>
 
 #include "common/fields.h"
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   setfield(dorparm.location, "Springfield");
   std::string line;
   for (char c : fuzzkit::bytes(data + 1, size - 1))
-    if (c != '\x07') line += c;
+    if (c != '\x07' && c != '\x17') line += c;
   // A clock that moved between two drawings changes the time codes: only a
   // drawing that repeats itself is compared.
   const std::string first = drawn(line, "Zq7Xj");
