@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/screen/screen.h"
 #include "platform/host/testscratch.h"
+#include "platform/screen/screen.h"
 
 namespace fuzzkit {
 
@@ -28,6 +28,23 @@ inline const platform::testscratch& scratch() {
 
 inline std::string_view bytes(const uint8_t* data, std::size_t size) {
   return std::string_view(reinterpret_cast<const char*>(data), size);
+}
+
+// Hand the bytes to piece(in, n) in pieces of at most step bytes (0: all the
+// rest at once), the first cut at first (0: none): the same bytes as one read
+// or split where a line might split them.
+template <class Piece>
+void inpieces(const uint8_t* in, std::size_t n, std::size_t first, std::size_t step, Piece piece) {
+  std::size_t at = 0;
+  if (first > 0 && first < n) {
+    piece(in, first);
+    at = first;
+  }
+  while (at < n) {
+    const std::size_t len = step == 0 || n - at < step ? n - at : step;
+    piece(in + at, len);
+    at += len;
+  }
 }
 
 // Every cell (character and attribute) and the cursor, as one text.

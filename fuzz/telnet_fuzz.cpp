@@ -1,38 +1,43 @@
-// The telnet state machine: the same data, answers and state whether the
-// bytes come whole, in two pieces split anywhere, or one at a time; never
-// more data than bytes.
+// The telnet state machine, and behind it the UTF-8 decoder of a utf8 line
+// as the driver chains them: the same data, text, answers and state whether
+// the bytes come whole, in two pieces split anywhere, or one at a time; no
+// piece gives more data or text than it had bytes.
 #include <string>
 
 #include "fuzz/fuzz_testkit.h"
 #include "platform/fossil/telnet.h"
+#include "platform/host/cp437.h"
 
 namespace {
 
 struct result {
   std::string data, reply;
   platform::telnetstate state;
+  std::string text;  // data through the UTF-8 decoder, piece by piece
+  platform::utf8reader reader;
+  bool grew = false;  // a piece gave more than it had
 };
 
 bool same(const result& a, const result& b) {
   return a.data == b.data && a.reply == b.reply && a.state.mode == b.state.mode &&
          a.state.verb == b.state.verb && a.state.crpending == b.state.crpending &&
-         a.state.us == b.state.us && a.state.him == b.state.him;
+         a.state.us == b.state.us && a.state.him == b.state.him && a.text == b.text &&
+         a.reader.need == b.reader.need && a.reader.code == b.reader.code;
 }
 
-// Feed the bytes in pieces of at most step bytes (0: whole), the first cut
-// at first.
+void piece(result& r, const uint8_t* in, std::size_t n) {
+  std::string data;
+  platform::telnetinput(r.state, in, n, data, r.reply);
+  const std::size_t before = r.text.size();
+  platform::utf8cp437(r.reader, reinterpret_cast<const uint8_t*>(data.data()), data.size(), r.text);
+  if (data.size() > n || r.text.size() - before > n) r.grew = true;
+  r.data += data;
+}
+
 result feed(const uint8_t* in, std::size_t n, std::size_t first, std::size_t step) {
   result r;
-  std::size_t at = 0;
-  if (first > 0 && first < n) {
-    platform::telnetinput(r.state, in, first, r.data, r.reply);
-    at = first;
-  }
-  while (at < n) {
-    const std::size_t piece = step == 0 || n - at < step ? n - at : step;
-    platform::telnetinput(r.state, in + at, piece, r.data, r.reply);
-    at += piece;
-  }
+  fuzzkit::inpieces(in, n, first, step,
+                    [&r](const uint8_t* p, std::size_t len) { piece(r, p, len); });
   return r;
 }
 
@@ -42,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::size_t cut = data[0] % size;  // the first byte chooses where to split
   const result whole = feed(data + 1, size - 1, 0, 0);
-  fuzzkit::check(whole.data.size() <= size - 1, "no more data than bytes");
-  fuzzkit::check(same(whole, feed(data + 1, size - 1, cut, 0)), "split in two = whole");
-  fuzzkit::check(same(whole, feed(data + 1, size - 1, 0, 1)), "byte by byte = whole");
+  const result split = feed(data + 1, size - 1, cut, 0);
+  const result bytewise = feed(data + 1, size - 1, 0, 1);
+  fuzzkit::check(!whole.grew && !split.grew && !bytewise.grew, "no piece gives more than it had");
+  fuzzkit::check(same(whole, split), "split in two = whole");
+  fuzzkit::check(same(whole, bytewise), "byte by byte = whole");
   return 0;
 }

@@ -1,0 +1,48 @@
+// The UTF-8 decoder of a utf8 line: the same CP437 text and state whether
+// the bytes come whole, in two pieces split anywhere, or one at a time, and
+// no piece ever gives more bytes than it brought (the driver's input ring
+// has room for exactly those).
+#include <string>
+
+#include "fuzz/fuzz_testkit.h"
+#include "platform/host/cp437.h"
+
+namespace {
+
+struct result {
+  std::string text;
+  platform::utf8reader reader;
+  bool grew = false;  // a piece gave more bytes than it had
+};
+
+bool same(const result& a, const result& b) {
+  return a.text == b.text && a.reader.code == b.reader.code && a.reader.need == b.reader.need &&
+         a.reader.length == b.reader.length;
+}
+
+void piece(result& r, const uint8_t* in, std::size_t n) {
+  const std::size_t before = r.text.size();
+  platform::utf8cp437(r.reader, in, n, r.text);
+  if (r.text.size() - before > n) r.grew = true;
+}
+
+result feed(const uint8_t* in, std::size_t n, std::size_t first, std::size_t step) {
+  result r;
+  fuzzkit::inpieces(in, n, first, step,
+                    [&r](const uint8_t* p, std::size_t len) { piece(r, p, len); });
+  return r;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t cut = data[0] % size;  // the first byte chooses where to split
+  const result whole = feed(data + 1, size - 1, 0, 0);
+  const result split = feed(data + 1, size - 1, cut, 0);
+  const result bytewise = feed(data + 1, size - 1, 0, 1);
+  fuzzkit::check(!whole.grew && !split.grew && !bytewise.grew, "no piece gives more than it had");
+  fuzzkit::check(same(whole, split), "split in two = whole");
+  fuzzkit::check(same(whole, bytewise), "byte by byte = whole");
+  return 0;
+}
