@@ -228,7 +228,8 @@ void answer(peer& p, const watchrequest& r) {
 
 void readpeer(peer& p) {
   char buf[4096];
-  for (;;) {
+  // A few reads a wake: a peer that floods must not keep the node from its caller.
+  for (int reads = 0; reads < 16; ++reads) {
     const ssize_t n = ::recv(p.fd, buf, sizeof buf, MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
@@ -239,11 +240,12 @@ void readpeer(peer& p) {
     p.in.append(buf, static_cast<std::size_t>(n));
     std::size_t nl;
     while (p.fd >= 0 && (nl = p.in.find('\n')) != std::string::npos) {
+      if (nl > kWatchLineMax) break;  // dropped below
       const std::string line = p.in.substr(0, nl);
       p.in.erase(0, nl + 1);
       answer(p, parserequest(line));
     }
-    if (p.in.size() > kWatchLineMax) closepeer(p);
+    if (p.fd >= 0 && p.in.size() > kWatchLineMax) closepeer(p);
     if (p.fd < 0) return;
   }
 }

@@ -77,14 +77,13 @@ std::string encodeframe(const watchframe& f) {
 
 bool nextmessage(std::string& buf, watchmessage& m) {
   const auto nl = buf.find('\n');
-  if (nl == std::string::npos) {
-    if (buf.size() > kWatchLineMax) {
-      m = watchmessage{};
-      buf.clear();
-      return true;
-    }
-    return false;
+  // A line too long is no line of ours, however it arrived.
+  if ((nl == std::string::npos ? buf.size() : nl) > kWatchLineMax) {
+    m = watchmessage{};
+    buf.clear();
+    return true;
   }
+  if (nl == std::string::npos) return false;
   const std::string line = buf.substr(0, nl);
   const auto blank = line.find(' ');
   const std::string word = line.substr(0, blank);
@@ -185,8 +184,8 @@ std::string statustext(const nodeline& n, long launcherpid) {
   std::string door = n.where;
   if (door.compare(0, 5, "door ") == 0) door.erase(0, 5);
   return "node " + std::to_string(n.node) + "\ncaller " + field(n.caller) + "\nminutes " +
-         std::to_string(n.minutes) + "\ndoor " + field(door) + "\nsince " + field(n.since) +
-         "\npid " + std::to_string(launcherpid) + "\n";
+         std::to_string(n.minutes) + (door.empty() ? "" : "\ndoor " + field(door)) +
+         "\nsince " + field(n.since) + "\npid " + std::to_string(launcherpid) + "\n";
 }
 
 bool parsestatus(std::string_view text, nodeline& n, long& launcherpid) {
@@ -211,7 +210,7 @@ bool parsestatus(std::string_view text, nodeline& n, long& launcherpid) {
       n.caller = field(value);
     } else if (key == "minutes" && wholenumber(value, -99999, 99999, v)) {
       n.minutes = static_cast<int>(v);
-    } else if (key == "door") {
+    } else if (key == "door" && !value.empty()) {
       n.where = "door " + field(value);
     } else if (key == "since") {
       n.since = field(value);
