@@ -115,6 +115,8 @@ void pumpin(fossilport& p) {
       p.in[(p.inhead + p.incount) % kFossilInSize] = static_cast<uint8_t>(c);
       ++p.incount;
     }
+    // The kernel had no more: what comes later wakes the next wait.
+    if (static_cast<std::size_t>(n) < room) break;
   }
 }
 
