@@ -171,7 +171,9 @@ int main(int argc, char** argv) {
   benchnode::writefile(dir / "tavernix.ini", "[ports]\n0 = socket 3 raw\n");
   const std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TZ=UTC",
                                         "TAVERNIX_INI=" + (dir / "tavernix.ini").string(),
-                                        "HOME=" + dir.string()};
+                                        "HOME=" + dir.string(),
+                                        // the console sockets stay in the bench's directory
+                                        "XDG_RUNTIME_DIR=" + dir.string()};
 
   std::vector<node> nodes(static_cast<std::size_t>(count));
   const auto started = clk::now();
