@@ -47,6 +47,22 @@ void inpieces(const uint8_t* in, std::size_t n, std::size_t first, std::size_t s
   }
 }
 
+// The property of a reader of a stream: fed whole, split in two where the
+// first byte says, or byte by byte, the results are the same, and no piece
+// gave more than it had. feed(in, n, first, step) feeds as inpieces does and
+// returns a result with a flag grew; same compares two results.
+template <class Feed, class Same>
+void checksplits(const uint8_t* data, std::size_t size, Feed feed, Same same) {
+  if (size == 0) return;
+  const std::size_t cut = data[0] % size;
+  const auto whole = feed(data + 1, size - 1, 0, 0);
+  const auto split = feed(data + 1, size - 1, cut, 0);
+  const auto bytewise = feed(data + 1, size - 1, 0, 1);
+  check(!whole.grew && !split.grew && !bytewise.grew, "no piece gives more than it had");
+  check(same(whole, split), "split in two = whole");
+  check(same(whole, bytewise), "byte by byte = whole");
+}
+
 // Every cell (character and attribute) and the cursor, as one text.
 inline std::string screenpicture() {
   std::string out;

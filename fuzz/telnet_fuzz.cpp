@@ -44,13 +44,6 @@ result feed(const uint8_t* in, std::size_t n, std::size_t first, std::size_t ste
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const std::size_t cut = data[0] % size;  // the first byte chooses where to split
-  const result whole = feed(data + 1, size - 1, 0, 0);
-  const result split = feed(data + 1, size - 1, cut, 0);
-  const result bytewise = feed(data + 1, size - 1, 0, 1);
-  fuzzkit::check(!whole.grew && !split.grew && !bytewise.grew, "no piece gives more than it had");
-  fuzzkit::check(same(whole, split), "split in two = whole");
-  fuzzkit::check(same(whole, bytewise), "byte by byte = whole");
+  fuzzkit::checksplits(data, size, feed, same);
   return 0;
 }
