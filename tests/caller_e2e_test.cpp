@@ -193,36 +193,43 @@ void expectsameterminal(int fd, const termios& before) {
             std::vector<cc_t>(before.c_cc, before.c_cc + NCCS));
 }
 
+// The caller on a pseudo-terminal as standard input and output, its
+// settings taken before the program starts.
+struct stdioterminal {
+  e2e::terminal t;
+  termios before{};
+  std::unique_ptr<e2e::child> program;
+
+  explicit stdioterminal(node& n) {
+    EXPECT_EQ(::tcgetattr(t.slave(), &before), 0);
+    e2e::runoptions o = n.options("stdio");
+    o.stdinfd = o.stdoutfd = t.slave();
+    program = std::make_unique<e2e::child>("tavernix", o);
+  }
+};
+
 // On standard input and output that are a terminal, it is left as it was.
 TEST(CallerChannel, TerminateSignalOnAStdioTerminalRestoresIt) {
   node n;
-  e2e::terminal t;
-  termios before{};
-  ASSERT_EQ(::tcgetattr(t.slave(), &before), 0);
-  e2e::runoptions o = n.options("stdio");
-  o.stdinfd = o.stdoutfd = t.slave();
-  e2e::child c("tavernix", o);
-  for (int i = 0; i < 100 && t.shown().find("Choose:") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_NE(t.shown().find("Choose:"), std::string::npos) << t.shown();
-  e2e::signalprogram(c.pid(), SIGTERM);
-  const e2e::runresult r = c.wait();
+  stdioterminal s(n);
+  ASSERT_TRUE(s.t.waitfor("Choose:")) << s.t.shown();
+  e2e::signalprogram(s.program->pid(), SIGTERM);
+  const e2e::runresult r = s.program->wait();
   EXPECT_TRUE(e2e::endednormally(r)) << r.err;
-  expectsameterminal(t.slave(), before);
+  expectsameterminal(s.t.slave(), s.before);
   expectcarrierlost(n);
 }
 
 // A failure once the line is open (the chosen door's directory is missing)
 // goes through the error handler, which gives the line back as it was.
 void withmissingdoordirectory(node& n) {
-  n.dir.write("node.gam", e2e::gamesfile({e2e::door("A", "Arena", 1).text(e2e::gam::path, 60,
-                                                                           "NODIR\\")}));
+  n.dir.write("node.gam",
+              e2e::gamesfile({e2e::door("A", "Arena", 1).text(e2e::gam::path, 60, "NODIR\\")}));
 }
 
 void expecterrorhandler(const node& n, const e2e::runresult& r) {
   EXPECT_TRUE(e2e::endednormally(r)) << r.err;
-  EXPECT_NE(r.err.find(". Error Number 76\r\nPlease advise the authors..\r\n"),
-            std::string::npos)
+  EXPECT_NE(r.err.find(". Error Number 76\r\nPlease advise the authors..\r\n"), std::string::npos)
       << r.err;
   EXPECT_EQ(n.exitfiles(), std::vector<std::string>{});
 }
@@ -230,16 +237,11 @@ void expecterrorhandler(const node& n, const e2e::runresult& r) {
 TEST(CallerChannel, ErrorHandlerOnAStdioTerminalGivesItBack) {
   node n;
   withmissingdoordirectory(n);
-  e2e::terminal t;
-  termios before{};
-  ASSERT_EQ(::tcgetattr(t.slave(), &before), 0);
-  e2e::runoptions o = n.options("stdio");
-  o.stdinfd = o.stdoutfd = t.slave();
-  e2e::child c("tavernix", o);
-  ASSERT_TRUE(t.waitfor("Choose:")) << t.shown();
-  t.type("a\r");
-  expecterrorhandler(n, c.wait());
-  expectsameterminal(t.slave(), before);
+  stdioterminal s(n);
+  ASSERT_TRUE(s.t.waitfor("Choose:")) << s.t.shown();
+  s.t.type("a\r");
+  expecterrorhandler(n, s.program->wait());
+  expectsameterminal(s.t.slave(), s.before);
 }
 
 TEST(CallerChannel, ErrorHandlerOnASocketEndsTheCall) {
