@@ -64,17 +64,19 @@ optionlist loadgamesfile() {
   const long n = gamrecordcount(f.size());
   optionlist options(static_cast<std::size_t>(n));
 
-  std::vector<uint8_t> chunk(kGamLength * kRecordsPerRead);
-  textfield<3> option{};
+  std::vector<char> chunk(kGamLength * kRecordsPerRead);
+  constexpr std::size_t kOptionLength = sizeof(gamrecord::option);
   for (long first = 1; first <= n; first += kRecordsPerRead) {
     const long count = std::min(kRecordsPerRead, n - first + 1);
-    std::fill(chunk.begin(), chunk.end(), 0);
-    f.readat((first - 1) * static_cast<long>(kGamLength), chunk.data(),
-             count * static_cast<long>(kGamLength));
+    const long want = count * static_cast<long>(kGamLength);
+    const long got = f.readat((first - 1) * static_cast<long>(kGamLength), chunk.data(), want);
+    // A file cut short while it is read ends in NUL records.
+    if (got < want) std::fill(chunk.begin() + std::max(0L, got), chunk.begin() + want, '\0');
     for (long k = 0; k < count; ++k) {
       // Only the option matters here; the chosen record is read again whole.
-      std::memcpy(option.data(), chunk.data() + k * kGamLength + kGamOptionOffset, option.size());
-      options[static_cast<std::size_t>(first + k - 1)] = uppertext(trimfield(option));
+      const char* option = chunk.data() + k * static_cast<long>(kGamLength) + kGamOptionOffset;
+      options[static_cast<std::size_t>(first + k - 1)] =
+          uppertext(trimtext(std::string_view(option, kOptionLength)));
     }
   }
   f.close();
