@@ -74,9 +74,11 @@ optionlist loadgamesfile() {
     if (got < want) std::fill(chunk.begin() + std::max(0L, got), chunk.begin() + want, '\0');
     for (long k = 0; k < count; ++k) {
       // Only the option matters here; the chosen record is read again whole.
-      const char* option = chunk.data() + k * static_cast<long>(kGamLength) + kGamOptionOffset;
-      options[static_cast<std::size_t>(first + k - 1)] =
-          uppertext(trimtext(std::string_view(option, kOptionLength)));
+      const char* field = chunk.data() + k * static_cast<long>(kGamLength) + kGamOptionOffset;
+      const std::string option = uppertext(trimtext(std::string_view(field, kOptionLength)));
+      optionkey& key = options[static_cast<std::size_t>(first + k - 1)];
+      std::memcpy(key.text, option.data(), option.size());
+      key.length = static_cast<uint8_t>(option.size());
     }
   }
   f.close();

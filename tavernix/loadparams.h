@@ -1,13 +1,24 @@
 // The parameter-file and games-file loaders, and the re-reading of one games
 // record when a selection matches.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/gamrecord.h"
 
-// Entry i - 1 holds the upper-cased, trimmed option of games record i.
-using optionlist = std::vector<std::string>;
+// A door's option as a selection is matched with it: upper-cased and
+// trimmed, so at most the field's three characters. Kept in place: a games
+// file of ten thousand doors makes a list of 40 KB.
+struct optionkey {
+  char text[sizeof(gamrecord::option)] = {};
+  uint8_t length = 0;
+  std::string_view view() const { return std::string_view(text, length); }
+};
+
+// Entry i - 1 holds the option of games record i.
+using optionlist = std::vector<optionkey>;
 
 // Parameter record into dorparm.tavernix (fatal 8 or 5 when it cannot be used).
 void loadparamfile();

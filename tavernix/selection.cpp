@@ -124,7 +124,7 @@ void selectioncheck(const optionlist& options) {
   long match = 0;
   gamrecord buffer;
   for (std::size_t i = 0; i < options.size(); ++i) {
-    if (options[i] != sel) continue;
+    if (options[i].view() != sel) continue;
     match = static_cast<long>(i) + 1;
     debugline("Checking Menu Items..");
     readgamerecord(match, buffer);
