@@ -5,7 +5,9 @@
 #include <string_view>
 
 std::string trimtext(std::string_view s);   // blanks and NULs off both ends
+std::string_view trimview(std::string_view s);  // the same, as the part of s it leaves
 std::string uppertext(std::string_view s);  // a-z to A-Z; other bytes as they are
+char upperletter(char c);                   // the same for one byte
 std::string inttext(int16_t v);             // "-5", "0", "38400"
 // DOS gave a program one command tail; the shell has split it up: the
 // arguments, each after one blank.

@@ -2,17 +2,20 @@
 
 #include "common/helpers.h"
 
-std::string trimtext(std::string_view s) {
+std::string_view trimview(std::string_view s) {
   std::size_t b = 0, e = s.size();
   while (b < e && (s[b] == ' ' || s[b] == '\0')) ++b;
   while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\0')) --e;
-  return std::string(s.substr(b, e - b));
+  return s.substr(b, e - b);
 }
+
+std::string trimtext(std::string_view s) { return std::string(trimview(s)); }
+
+char upperletter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string uppertext(std::string_view s) {
   std::string t(s);
-  for (char& c : t)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : t) c = upperletter(c);
   return t;
 }
 
