@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -156,33 +157,37 @@ std::string pathforwriting(const std::string& dospath) {
   TX_FAULT(faultfromerrno(err), describe("cannot write", host, err));
 }
 
+// Everything left to read on fd (host names it in a fault), appended to
+// bytes; false as soon as bytes would hold more than limit.
+bool readtoend(int fd, const std::string& host, std::size_t limit, std::string& bytes) {
+  char buf[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int err = errno;
+      TX_FAULT(faultfromerrno(err), describe("cannot read", host, err));
+    }
+    if (got == 0) return true;
+    bytes.append(buf, static_cast<std::size_t>(got));
+    if (bytes.size() > limit) return false;
+  }
+}
+
 // The current bytes of a file about to be replaced. Only a plain file counts
 // (a link is not followed, a device or pipe not read): anything else, or
 // nothing, is an empty file.
 std::string currentbytes(const std::string& host) {
   std::string bytes;
-  const int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT || errno == ELOOP) return bytes;
     const int err = errno;
     TX_FAULT(faultfromerrno(err), describe("cannot read", host, err));
   }
+  const std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* f) { ::close(*f); });
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    char buf[65536];
-    for (;;) {
-      const ssize_t got = ::read(fd, buf, sizeof buf);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        const int err = errno;
-        ::close(fd);
-        TX_FAULT(faultfromerrno(err), describe("cannot read", host, err));
-      }
-      if (got == 0) break;
-      bytes.append(buf, static_cast<std::size_t>(got));
-    }
-  }
-  ::close(fd);
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) readtoend(fd, host, SIZE_MAX, bytes);
   return bytes;
 }
 
@@ -519,18 +524,7 @@ readresult readregularfile(const std::string& dospath, std::size_t limit, std::s
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return readresult::notregular;
   if (static_cast<unsigned long long>(st.st_size) > limit) return readresult::toolarge;
   std::string out;
-  char buf[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buf, sizeof buf);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int err = errno;
-      TX_FAULT(faultfromerrno(err), describe("cannot read", host, err));
-    }
-    if (got == 0) break;
-    out.append(buf, static_cast<std::size_t>(got));
-    if (out.size() > limit) return readresult::toolarge;  // it grew while read
-  }
+  if (!readtoend(fd, host, limit, out)) return readresult::toolarge;  // it grew while read
   bytes.swap(out);
   return readresult::read;
 }
