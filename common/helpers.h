@@ -5,9 +5,18 @@
 #include <string_view>
 
 std::string trimtext(std::string_view s);   // blanks and NULs off both ends
-std::string_view trimview(std::string_view s);  // the same, as the part of s it leaves
+// The same, as the part of s it leaves (inline: it runs once per games record).
+inline std::string_view trimview(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\0')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\0')) --e;
+  return s.substr(b, e - b);
+}
 std::string uppertext(std::string_view s);  // a-z to A-Z; other bytes as they are
-char upperletter(char c);                   // the same for one byte
+// The same for one byte.
+inline char upperletter(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string inttext(int16_t v);             // "-5", "0", "38400"
 // DOS gave a program one command tail; the shell has split it up: the
 // arguments, each after one blank.

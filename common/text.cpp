@@ -2,16 +2,7 @@
 
 #include "common/helpers.h"
 
-std::string_view trimview(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\0')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\0')) --e;
-  return s.substr(b, e - b);
-}
-
 std::string trimtext(std::string_view s) { return std::string(trimview(s)); }
-
-char upperletter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string uppertext(std::string_view s) {
   std::string t(s);

@@ -75,10 +75,8 @@ optionlist loadgamesfile() {
     for (long k = 0; k < count; ++k) {
       // Only the option matters here; the chosen record is read again whole.
       const char* field = chunk.data() + k * static_cast<long>(kGamLength) + kGamOptionOffset;
-      const std::string_view option = trimview(std::string_view(field, kOptionLength));
-      optionkey& key = options[static_cast<std::size_t>(first + k - 1)];
-      for (std::size_t j = 0; j < option.size(); ++j) key.text[j] = upperletter(option[j]);
-      key.length = static_cast<uint8_t>(option.size());
+      makeoptionkey(std::string_view(field, kOptionLength),
+                    options[static_cast<std::size_t>(first + k - 1)]);
     }
   }
   f.close();

@@ -2,11 +2,13 @@
 // record when a selection matches.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/gamrecord.h"
+#include "common/helpers.h"
 
 // A door's option as a selection is matched with it: upper-cased and
 // trimmed, so at most the field's three characters. Kept in place: a games
@@ -15,7 +17,22 @@ struct optionkey {
   char text[sizeof(gamrecord::option)] = {};
   uint8_t length = 0;
   std::string_view view() const { return std::string_view(text, length); }
+  // The bytes after the text are NUL, so a fixed-size compare is exact.
+  bool operator==(const optionkey& o) const {
+    return length == o.length && std::memcmp(text, o.text, sizeof text) == 0;
+  }
 };
+
+// The key of an option or a typed selection: false when the text, trimmed,
+// is longer than any option can be (it then matches none).
+inline bool makeoptionkey(std::string_view text, optionkey& key) {
+  const std::string_view t = trimview(text);
+  if (t.size() > sizeof key.text) return false;
+  key = optionkey{};
+  for (std::size_t j = 0; j < t.size(); ++j) key.text[j] = upperletter(t[j]);
+  key.length = static_cast<uint8_t>(t.size());
+  return true;
+}
 
 // Entry i - 1 holds the option of games record i.
 using optionlist = std::vector<optionkey>;

@@ -120,11 +120,12 @@ bool passwordtest() {
 }  // namespace
 
 void selectioncheck(const optionlist& options) {
-  const std::string sel = uppertext(trimfield(dorparm.selection));
+  optionkey sel;
+  const bool fits = makeoptionkey(trimfield(dorparm.selection), sel);
   long match = 0;
   gamrecord buffer;
-  for (std::size_t i = 0; i < options.size(); ++i) {
-    if (options[i].view() != sel) continue;
+  for (std::size_t i = 0; fits && i < options.size(); ++i) {
+    if (!(options[i] == sel)) continue;
     match = static_cast<long>(i) + 1;
     debugline("Checking Menu Items..");
     readgamerecord(match, buffer);
