@@ -14,10 +14,11 @@ constexpr int kFindWithDirs = 0x16;  // hidden, system, directories
 
 // First match of a find-first search, false when there is none. A failing
 // search counts as no match, as a critical error answered with "fail" did.
-bool findfirst(const std::string& name, int attr, platform::findentry& found) {
+bool findfirst(const std::string& name, int attr, platform::findentry& found,
+               bool readonly = true) {
   if (name.empty()) return false;
   try {
-    std::vector<platform::findentry> entries = platform::dosfind(name, attr);
+    std::vector<platform::findentry> entries = platform::dosfind(name, attr, readonly);
     if (entries.empty()) return false;
     found = entries.front();
     return true;
@@ -30,12 +31,12 @@ bool findfirst(const std::string& name, int attr, platform::findentry& found) {
 
 int16_t fileexists(const std::string& name) {
   platform::findentry e;
-  return findfirst(name, kFindFiles, e) ? -1 : 0;
+  return findfirst(name, kFindFiles, e, false) ? -1 : 0;
 }
 
 int32_t filesize(const std::string& name) {
   platform::findentry e;
-  if (!findfirst(name, kFindFiles, e)) return -1;
+  if (!findfirst(name, kFindFiles, e, false)) return -1;
   // A size past 2 GiB cannot be told apart from "not found" otherwise.
   return e.size > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(e.size);
 }

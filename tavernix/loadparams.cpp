@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "common/helpers.h"
@@ -64,17 +65,18 @@ optionlist loadgamesfile() {
   const long n = gamrecordcount(f.size());
   optionlist options(static_cast<std::size_t>(n));
 
-  std::vector<char> chunk(kGamLength * kRecordsPerRead);
+  // Not cleared first: each read fills what it reports, the rest is cleared below.
+  const std::unique_ptr<char[]> chunk(new char[kGamLength * kRecordsPerRead]);
   constexpr std::size_t kOptionLength = sizeof(gamrecord::option);
   for (long first = 1; first <= n; first += kRecordsPerRead) {
     const long count = std::min(kRecordsPerRead, n - first + 1);
     const long want = count * static_cast<long>(kGamLength);
-    const long got = f.readat((first - 1) * static_cast<long>(kGamLength), chunk.data(), want);
+    const long got = f.readat((first - 1) * static_cast<long>(kGamLength), chunk.get(), want);
     // A file cut short while it is read ends in NUL records.
-    if (got < want) std::fill(chunk.begin() + std::max(0L, got), chunk.begin() + want, '\0');
+    if (got < want) std::fill(chunk.get() + std::max(0L, got), chunk.get() + want, '\0');
     for (long k = 0; k < count; ++k) {
       // Only the option matters here; the chosen record is read again whole.
-      const char* field = chunk.data() + k * static_cast<long>(kGamLength) + kGamOptionOffset;
+      const char* field = chunk.get() + k * static_cast<long>(kGamLength) + kGamOptionOffset;
       makeoptionkey(std::string_view(field, kOptionLength),
                     options[static_cast<std::size_t>(first + k - 1)]);
     }

@@ -28,8 +28,9 @@ struct optionkey {
 inline bool makeoptionkey(std::string_view text, optionkey& key) {
   const std::string_view t = trimview(text);
   if (t.size() > sizeof key.text) return false;
-  key = optionkey{};
-  for (std::size_t j = 0; j < t.size(); ++j) key.text[j] = upperletter(t[j]);
+  // A fixed count, so the loop unrolls (it runs once per games record).
+  for (std::size_t j = 0; j < sizeof key.text; ++j)
+    key.text[j] = j < t.size() ? upperletter(t[j]) : '\0';
   key.length = static_cast<uint8_t>(t.size());
   return true;
 }

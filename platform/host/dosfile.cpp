@@ -48,13 +48,13 @@ bool isthere(const std::string& hostpath) {
 
 // Whether the exact spelling is the entry to use. Failures other than "not
 // there" count as a match, so opening it reports the real error.
+// The entry itself is looked at first: a missing name then costs one call.
 bool exactmatch(const std::string& hostpath, bool wantdir) {
   struct stat st {};
+  if (lstat(hostpath.c_str(), &st) != 0) return errno != ENOENT && errno != ENOTDIR;
+  if (!S_ISLNK(st.st_mode)) return !wantdir || S_ISDIR(st.st_mode);
   if (stat(hostpath.c_str(), &st) == 0) return !wantdir || S_ISDIR(st.st_mode);
-  if (errno == ENOENT || errno == ENOTDIR) {
-    return !wantdir && lstat(hostpath.c_str(), &st) == 0;  // a dangling link is still there
-  }
-  return true;
+  return (errno != ENOENT && errno != ENOTDIR) || !wantdir;  // a dangling link is still there
 }
 
 // The entry of dir spelled like name: the exact spelling first, else the first
@@ -335,7 +335,7 @@ bool plandirectory(const std::string& dospath, std::string& hostpath, std::strin
   return walkpath(dospath, hostpath, mayadd::any, why);
 }
 
-std::vector<findentry> dosfind(const std::string& pattern, int attr) {
+std::vector<findentry> dosfind(const std::string& pattern, int attr, bool readonly) {
   std::vector<findentry> out;
   const auto sep = pattern.find_last_of("\\/");
   std::string dirpart;
@@ -369,7 +369,8 @@ std::vector<findentry> dosfind(const std::string& pattern, int attr) {
       e.attr |= kAttrSystem;  // devices, pipes, sockets: not plain files
     if (name[0] == '.') e.attr |= kAttrHidden;
     // Read-only: we cannot write it, or (as root, who can) no one is meant to.
-    if (access(e.hostpath.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0) e.attr |= kAttrReadOnly;
+    if (readonly && (access(e.hostpath.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
+      e.attr |= kAttrReadOnly;
     // Plain entries always match; hidden, system and directory ones only when asked for.
     const int special = kAttrHidden | kAttrSystem | kAttrDirectory;
     if ((e.attr & special & ~attr) != 0) continue;

@@ -49,8 +49,9 @@ struct findentry {
 // Find first/next: every entry of the pattern's directory whose name matches
 // the last component with DOS "*" and "?" rules, case-insensitively, and whose
 // attributes are allowed by attr (directories only with kAttrDirectory; hidden
-// = name starting with "."; read-only = not writable by us).
-std::vector<findentry> dosfind(const std::string& pattern, int attr);
+// = name starting with "."; read-only = not writable by us). Without
+// readonly the read-only bit is never set (finding it costs a call per entry).
+std::vector<findentry> dosfind(const std::string& pattern, int attr, bool readonly = true);
 
 enum class filemode {
   read,    // existing file, reading only

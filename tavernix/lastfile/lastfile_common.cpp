@@ -30,10 +30,11 @@ std::string lastfilenode(int16_t task, const std::string& zerotext) {
 std::vector<uint8_t> readcallerrecord(const std::string& name, std::size_t length, bool trace) {
   std::vector<uint8_t> buf(length, 0);
   bool ok = true;
-  if (fileexists(name) == 0) {
+  const int32_t size = filesize(name);  // -1 when it is not there
+  if (size < 0) {
     if (trace) debugline(name + " doesn't exist!");
     ok = false;
-  } else if (filesize(name) == 0) {
+  } else if (size == 0) {
     if (trace) debugline(name + " has zero length!");
     ok = false;
   }
