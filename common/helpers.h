@@ -7,15 +7,17 @@
 std::string trimtext(std::string_view s);   // blanks and NULs off both ends
 // The same, as the part of s it leaves (inline: it runs once per games record).
 inline std::string_view trimview(std::string_view s) {
+  // Only a blank and a NUL give a blank when 0x20 is or-ed in.
+  auto trimmed = [](char c) { return (c | ' ') == ' '; };
   std::size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\0')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\0')) --e;
-  return s.substr(b, e - b);
+  while (b < e && trimmed(s[b])) ++b;
+  while (e > b && trimmed(s[e - 1])) --e;
+  return std::string_view(s.data() + b, e - b);
 }
 std::string uppertext(std::string_view s);  // a-z to A-Z; other bytes as they are
 // The same for one byte.
 inline char upperletter(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return static_cast<unsigned char>(c - 'a') < 26 ? static_cast<char>(c - 'a' + 'A') : c;
 }
 std::string inttext(int16_t v);             // "-5", "0", "38400"
 // DOS gave a program one command tail; the shell has split it up: the
