@@ -1,6 +1,7 @@
 #include "common/programrun.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "common/helpers.h"
@@ -17,7 +18,21 @@ constexpr int kUnknownLine = 0;
 constexpr int kInternalError = 51;
 constexpr int kUnprintableError = 21;
 
+bool inrun = false;  // runprogram is running its body
+
+// What every end does after the body: the watchers and the screen stop.
+void endofrun() {
+  platform::watchstop();
+  platform::screenstop();
+}
+
 }  // namespace
+
+void endprogram() {
+  if (!inrun) throw programend{};
+  endofrun();
+  std::exit(0);
+}
 
 void sysopconsole(const std::string& text) {
   platform::consoleout(text);
@@ -44,6 +59,7 @@ void errorhandler(int line, int code, const std::string& what, programlog log) {
 }
 
 int runprogram(int argc, char** argv, void (*body)(std::string_view tail), programlog log) {
+  inrun = true;
   try {
     body(commandtail(argc, argv));
   } catch (const programend&) {
@@ -54,7 +70,7 @@ int runprogram(int argc, char** argv, void (*body)(std::string_view tail), progr
   } catch (...) {
     errorhandler(kUnknownLine, kUnprintableError);
   }
-  platform::watchstop();
-  platform::screenstop();
+  inrun = false;
+  endofrun();
   return 0;
 }

@@ -21,6 +21,12 @@ using programlog = void (*)(std::string_view line);
 void errorhandler(int line, int code, const std::string& what = std::string(),
                   programlog log = nullptr);
 
+// End the program normally. Inside runprogram this stops the screen and
+// exits at once: unwinding every frame back to the run costs a one-shot
+// hand-off more than the rest of its end (no frame holds more than memory
+// then). Outside it (a routine run on its own) it throws programend.
+[[noreturn]] void endprogram();
+
 // Run body on the command tail: a programend ends it quietly, any other
 // failure reaches the error handler; then the screen stops. Returns the
 // exit status.

@@ -114,7 +114,7 @@ bool passwordtest() {
 
   finalexit();
   // Only one-shot mode comes back from the final exit.
-  throw programend{};
+  endprogram();
 }
 
 }  // namespace
