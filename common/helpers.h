@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-std::string trimtext(std::string_view s);   // blanks and NULs off both ends
+std::string trimtext(std::string_view s);  // blanks and NULs off both ends
 // The same, as the part of s it leaves (inline: it runs once per games record).
 inline std::string_view trimview(std::string_view s) {
   // Only a blank and a NUL give a blank when 0x20 is or-ed in.
@@ -19,7 +19,7 @@ std::string uppertext(std::string_view s);  // a-z to A-Z; other bytes as they a
 inline char upperletter(char c) {
   return static_cast<unsigned char>(c - 'a') < 26 ? static_cast<char>(c - 'a' + 'A') : c;
 }
-std::string inttext(int16_t v);             // "-5", "0", "38400"
+std::string inttext(int16_t v);  // "-5", "0", "38400"
 // DOS gave a program one command tail; the shell has split it up: the
 // arguments, each after one blank.
 std::string commandtail(int argc, char** argv);

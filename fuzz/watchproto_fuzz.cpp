@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     platform::nodeline back;
     long pidback = 0;
     fuzzkit::check(platform::parsestatus(platform::statustext(n, pid), back, pidback) &&
-                       pidback == pid &&
-                       platform::nodelinetext(back) == platform::nodelinetext(n),
+                       pidback == pid && platform::nodelinetext(back) == platform::nodelinetext(n),
                    "a status file writes back to itself");
   }
   return 0;

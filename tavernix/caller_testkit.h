@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "common/programrun.h"
-#include "platform/host/clock.h"
 #include "platform/fossil/driver.h"
+#include "platform/host/clock.h"
 #include "platform/host/settings.h"
 #include "platform/host/testscratch.h"
 #include "tavernix/callerline.h"

@@ -28,7 +28,7 @@ struct optionkey {
 inline bool makeoptionkey(std::string_view text, optionkey& key) {
   const std::string_view t = trimview(text);
   if (t.size() > sizeof key.text) return false;
-  // Unrolled: this runs once per games record.
+    // Unrolled: this runs once per games record.
 #pragma GCC unroll 4
   for (std::size_t j = 0; j < sizeof key.text; ++j)
     key.text[j] = j < t.size() ? upperletter(t[j]) : '\0';

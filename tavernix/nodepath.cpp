@@ -1,8 +1,8 @@
 #include "tavernix/nodepath.h"
 
 #include "platform/host/dosdir.h"
-#include "platform/host/privatedir.h"
 #include "platform/host/fault.h"
+#include "platform/host/privatedir.h"
 #include "tavernix/session.h"
 
 std::string nodepath(std::string_view text, int node) {
@@ -44,9 +44,8 @@ void nodefield(textfield<60>& field, std::string_view what) {
   if (text.find('%') == std::string::npos) return;
   const std::string path = nodepath(text, dorparm.tavernix.task);
   if (path.size() > field.size())
-    TX_FAULT(platform::kFaultBadFileName,
-             std::string(what) + " " + path + " is longer than " + std::to_string(field.size()) +
-                 " characters");
+    TX_FAULT(platform::kFaultBadFileName, std::string(what) + " " + path + " is longer than " +
+                                              std::to_string(field.size()) + " characters");
   setfield(field, path);
 }
 

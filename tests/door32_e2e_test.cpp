@@ -29,8 +29,8 @@ struct node {
   }
   e2e::runoptions options(const std::string& handle, const std::string& type = "2") {
     dir.write("node.prm", prm.bytes);
-    dir.write("DOOR32.SYS", e2e::textlines({type, handle, "38400", "Some BBS 1.0", "7", "John Smith",
-                                            "Johnny", "100", "45", "1", "1"}));
+    dir.write("DOOR32.SYS", e2e::textlines({type, handle, "38400", "Some BBS 1.0", "7",
+                                            "John Smith", "Johnny", "100", "45", "1", "1"}));
     e2e::runoptions o;
     o.cwd = dir.path();
     o.args = {"/Pnode.prm"};

@@ -187,7 +187,7 @@ TEST(Launcher, TwoCallersAtOnceEachOnANodeOfItsOwn) {
   EXPECT_EQ(e2e::exitfiles(s.dir.path()), (std::vector<std::string>{"txexit1.G", "txexit2.$$2"}));
   const std::string log1 = e2e::readfile(s.dir.file("logs/100%-node1.log"));
   const std::string log2 = e2e::readfile(s.dir.file("logs/100%-node2.log"));
-  EXPECT_NE(log1.find("[1] [") , std::string::npos) << log1;
+  EXPECT_NE(log1.find("[1] ["), std::string::npos) << log1;
   EXPECT_NE(log1.find("John Smith"), std::string::npos) << log1;
   EXPECT_NE(log2.find("[2] ["), std::string::npos) << log2;
   EXPECT_EQ(log2.find("John Smith"), std::string::npos) << log2;

@@ -28,9 +28,8 @@ TEST(Nodes, NodeSwitchNamesEveryFileOfTheRun) {
   dir.write("node.gam", e2e::gamesfile({door}));
   dir.mkdir("drop");
   // A caller of node 3 by the caller file, in node 7's directory.
-  dir.write("bbs/n7/door32.sys",
-            e2e::textlines({"0", "0", "0", "Some BBS", "1", "John Smith", "John", "10", "45", "1",
-                            "3"}));
+  dir.write("bbs/n7/door32.sys", e2e::textlines({"0", "0", "0", "Some BBS", "1", "John Smith",
+                                                 "John", "10", "45", "1", "3"}));
   e2e::runoptions o;
   o.cwd = dir.path();
   o.args = {"/Pnode.prm", "/N7", "/SA"};
@@ -40,7 +39,8 @@ TEST(Nodes, NodeSwitchNamesEveryFileOfTheRun) {
   EXPECT_EQ(e2e::exitfiles(dir.path()), std::vector<std::string>{"txexit7.A"});
   const e2e::image rec = e2e::exitrecord(dir.file("txexit7.A"));
   EXPECT_EQ(rec.geti16(x::tavernix + p::task), 7);
-  EXPECT_EQ(rec.gettext(x::tavernix + p::syspath, 60), e2e::image(60).text(0, 60, "bbs\\n7\\").str());
+  EXPECT_EQ(rec.gettext(x::tavernix + p::syspath, 60),
+            e2e::image(60).text(0, 60, "bbs\\n7\\").str());
   EXPECT_EQ(rec.gettext(x::game + g::path, 60), e2e::image(60).text(0, 60, "drop\\n7\\").str());
   EXPECT_EQ(e2e::filemode(dir.file("drop/n7")), 0700);
   const std::string dorinfo = e2e::readfile(dir.file("drop/n7/DORINFO7.DEF"));

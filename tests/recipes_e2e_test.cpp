@@ -136,9 +136,8 @@ struct site {
     prm.i16(p::bbstype, 5).i16(p::comport, 0).text(p::prompt, 60, "Choose: ").i32(p::mintime, 0);
     dir.write("nodes/tavernix.prm", prm.bytes);
     dir.write("nodes/tavernix.ini", "[ports]\n0 = socket 3\n");
-    dir.write("nodes/DOOR32.SYS",
-              e2e::textlines({"1", "0", "38400", "Some BBS", "1", "John Smith", "John", "10", "60",
-                              "0", "1"}));
+    dir.write("nodes/DOOR32.SYS", e2e::textlines({"1", "0", "38400", "Some BBS", "1", "John Smith",
+                                                  "John", "10", "60", "0", "1"}));
     dir.write("nodes/menu.asc", "(A) Arena  (G) Goodbye\r\n");
     dir.write("nodes/node.gam",
               e2e::gamesfile({e2e::door("A", "Arena", 1), e2e::door("G", "Bye", 0)}));
@@ -194,7 +193,7 @@ bool have(const std::string& program) {
 // standard input, output and error: tcpserver does that much, and the
 // shell adds standard error.
 std::vector<std::string> asinetd(const site& s, const std::vector<std::string>& argv) {
-  std::vector<std::string> v = {"tcpserver", "-HR", "127.0.0.1", std::to_string(s.port),
+  std::vector<std::string> v = {"tcpserver", "-HR", "127.0.0.1",        std::to_string(s.port),
                                 "/bin/sh",   "-c",  "exec \"$@\" 2>&1", "sh"};
   v.insert(v.end(), argv.begin(), argv.end());
   return v;
@@ -212,7 +211,8 @@ TEST(Recipes, SystemdSocketUnit) {
                                    "127.0.0.1:" + std::to_string(s.port)};
   // Only what the unit sets reaches the service, beside the manager's PATH.
   argv.push_back("-E" + s.local(setting("systemd/tavernix@.service", "Environment")));
-  for (const char* v : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS"}) argv.push_back(std::string("-E") + v);
+  for (const char* v : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+    argv.push_back(std::string("-E") + v);
   for (const std::string& w : words(exec)) argv.push_back(w);
   auto server = s.serve(argv, cwd);
   s.call();
@@ -249,8 +249,8 @@ TEST(Recipes, XinetdService) {
 TEST(Recipes, TcpserverAndSocatOneLiners) {
   for (const char* recipe : {"inetd/tcpserver.sh", "inetd/socat.sh"}) {
     SCOPED_TRACE(recipe);
-    const std::string tool = std::string(recipe).find("socat") != std::string::npos ? "socat"
-                                                                                   : "tcpserver";
+    const std::string tool =
+        std::string(recipe).find("socat") != std::string::npos ? "socat" : "tcpserver";
     if (!have(tool)) {
       std::printf("no %s: %s not tried\n", tool.c_str(), recipe);
       continue;

@@ -93,8 +93,7 @@ typetable readmetable(const std::string& first) {
     std::vector<std::string> cells;
     std::stringstream cs(row.substr(1));
     for (std::string c; std::getline(cs, c, '|');) cells.push_back(collapse(c.substr(1)));
-    if (cells.size() < 3 || cells[0].find_first_not_of("0123456789") != std::string::npos)
-      continue;
+    if (cells.size() < 3 || cells[0].find_first_not_of("0123456789") != std::string::npos) continue;
     std::string label = cells[1];
     if (label.size() >= 2 && label.front() == '`') label = label.substr(1, label.size() - 2);
     t[std::stoi(cells[0])] = {label, filesof(cells[2])};

@@ -69,14 +69,15 @@ int connectto(const std::string& path) {
 // A screen as the watcher's TX_SCREENDUMP file has it.
 struct dump {
   int rows = 0;
-  std::string cells;  // rows x 80 x (character, attribute)
+  std::string cells;              // rows x 80 x (character, attribute)
   std::string row(int r) const {  // the characters of row r (from 1)
     std::string text;
     for (int c = 0; c < 80; ++c) text += cells[static_cast<std::size_t>(((r - 1) * 80 + c) * 2)];
     return text;
   }
   int attr(int r, int c) const {
-    return static_cast<unsigned char>(cells[static_cast<std::size_t>(((r - 1) * 80 + c - 1) * 2 + 1)]);
+    return static_cast<unsigned char>(
+        cells[static_cast<std::size_t>(((r - 1) * 80 + c - 1) * 2 + 1)]);
   }
 };
 
@@ -186,8 +187,8 @@ bool showsmenu(const dump& d) {
 
 // The program's own pid: the child is faketime, which runs it as its child.
 int programpid(int faketimepid) {
-  std::ifstream c("/proc/" + std::to_string(faketimepid) + "/task/" +
-                  std::to_string(faketimepid) + "/children");
+  std::ifstream c("/proc/" + std::to_string(faketimepid) + "/task/" + std::to_string(faketimepid) +
+                  "/children");
   int kid = 0;
   return c >> kid ? kid : faketimepid;
 }

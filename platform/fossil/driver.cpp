@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/fossil/port.h"
-#include "platform/screen/screen.h"
 #include "platform/host/settings.h"
+#include "platform/screen/screen.h"
 
 namespace platform {
 

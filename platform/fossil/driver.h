@@ -91,7 +91,7 @@ struct fossilwatch {
   int infd = -1;
   int outfd = -1;
   bool outputpending = false;
-  bool inputready = false;  // received bytes (or a hang-up) wait in the driver: do not block
+  bool inputready = false;     // received bytes (or a hang-up) wait in the driver: do not block
   bool carrierpolled = false;  // carrier is a modem signal no descriptor reports: look often
 };
 fossilwatch fossilwatchfds();

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/fossil/telnet.h"
 #include "platform/host/cp437.h"
 #include "platform/host/settings.h"
-#include "platform/fossil/telnet.h"
 
 namespace platform {
 

@@ -81,8 +81,8 @@ direntrychange direntrychanging(const std::string& hostpath, bool onlyadds) {
   direntrychange c;
   const auto slash = hostpath.find_last_of('/');
   c.dir = slash == std::string::npos ? std::string(".")
-          : slash == 0                ? std::string("/")
-                                      : key(hostpath.substr(0, slash));
+          : slash == 0               ? std::string("/")
+                                     : key(hostpath.substr(0, slash));
   c.name = slash == std::string::npos ? hostpath : hostpath.substr(slash + 1);
   const auto it = listings().find(c.dir);
   if (it == listings().end() || c.name.empty()) return c;

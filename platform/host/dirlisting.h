@@ -22,7 +22,7 @@ const std::vector<std::string>& dirlisting(const std::string& dir);
 // directory already listing it.
 struct direntrychange {
   std::string dir, name;
-  bool follow = false;  // a kept listing to bring up to date
+  bool follow = false;   // a kept listing to bring up to date
   bool current = false;  // ... that was current just before the change
 };
 direntrychange direntrychanging(const std::string& hostpath, bool onlyadds = false);

@@ -551,7 +551,8 @@ bool samedosfile(const std::string& a, const std::string& b) {
     return true;
   };
   place x, y;
-  return where(a, x) && where(b, y) && x.dev == y.dev && x.ino == y.ino && sameletters(x.name, y.name);
+  return where(a, x) && where(b, y) && x.dev == y.dev && x.ino == y.ino &&
+         sameletters(x.name, y.name);
 }
 
 void writewholefile(const std::string& dospath, std::string_view bytes, bool privatefile) {

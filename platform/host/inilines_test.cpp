@@ -14,8 +14,8 @@ std::string items(std::string_view text, inicomments comments) {
   readinilines(text, comments, [&out](const iniline& l) {
     out += std::to_string(l.number) + ":";
     if (l.what == iniline::section)
-      out += std::string(l.closed ? "S " : "S! ") + std::string(l.name) + "|" +
-             std::string(l.value);
+      out +=
+          std::string(l.closed ? "S " : "S! ") + std::string(l.name) + "|" + std::string(l.value);
     else if (l.what == iniline::entry)
       out += "E " + std::string(l.name) + "|" + std::string(l.value);
     else

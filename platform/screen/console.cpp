@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "platform/screen/screen.h"
 #include "platform/screen/model.h"
+#include "platform/screen/screen.h"
 
 namespace platform {
 

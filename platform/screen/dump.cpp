@@ -15,8 +15,8 @@ void screendump(long keys) {
   int crow = 0, ccol = 0;
   cursorget(crow, ccol);
   std::string out = "rows " + std::to_string(rows) + " cursor " + std::to_string(crow + 1) + " " +
-                    std::to_string(ccol + 1) + " shape " + cursorshapename(getcursorshape()) + " keys " +
-                    std::to_string(keys) + "\n";
+                    std::to_string(ccol + 1) + " shape " + cursorshapename(getcursorshape()) +
+                    " keys " + std::to_string(keys) + "\n";
   for (int r = 1; r <= rows; ++r)
     for (int c = 1; c <= screencols(); ++c) {
       const cell x = screencell(r, c);

@@ -22,7 +22,6 @@
 
 namespace platform {
 
-
 // Start the screen. With a terminal on standard output that the caller does
 // not own (callerownsstdio false) the ncurses renderer is used; otherwise the
 // screen is headless: cells are kept, nothing is drawn. Before this call the

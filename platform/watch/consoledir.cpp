@@ -47,7 +47,8 @@ std::string prepareconsoledir(const std::string& dir) {
       if (err != 0) return dir + ": " + std::strerror(err);
     }
     // Only the node's user may reach the sockets inside.
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return dir + ": " + std::strerror(errno);
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+      return dir + ": " + std::strerror(errno);
     if (::lstat(dir.c_str(), &st) != 0) return dir + ": " + std::strerror(errno);
   }
   if (!S_ISDIR(st.st_mode)) return dir + ": not a directory";

@@ -24,7 +24,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kAnswerMs = 3000;  // a node answers at its next wake, well within this
+constexpr int kAnswerMs = 3000;    // a node answers at its next wake, well within this
 constexpr char kDetachKey = 0x1D;  // Ctrl+]
 
 bool sendall(int fd, const std::string& bytes) {

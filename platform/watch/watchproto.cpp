@@ -166,8 +166,8 @@ std::string keyrequest(std::string_view key) {
 }
 
 std::string nodelinetext(const nodeline& n) {
-  return std::to_string(n.node) + "\t" + field(n.caller) + "\t" + std::to_string(n.minutes) +
-         "\t" + field(n.where) + "\t" + field(n.since);
+  return std::to_string(n.node) + "\t" + field(n.caller) + "\t" + std::to_string(n.minutes) + "\t" +
+         field(n.where) + "\t" + field(n.since);
 }
 
 bool parsenodeline(std::string_view text, nodeline& n) {
@@ -184,8 +184,8 @@ std::string statustext(const nodeline& n, long launcherpid) {
   std::string door = n.where;
   if (door.compare(0, 5, "door ") == 0) door.erase(0, 5);
   return "node " + std::to_string(n.node) + "\ncaller " + field(n.caller) + "\nminutes " +
-         std::to_string(n.minutes) + (door.empty() ? "" : "\ndoor " + field(door)) +
-         "\nsince " + field(n.since) + "\npid " + std::to_string(launcherpid) + "\n";
+         std::to_string(n.minutes) + (door.empty() ? "" : "\ndoor " + field(door)) + "\nsince " +
+         field(n.since) + "\npid " + std::to_string(launcherpid) + "\n";
 }
 
 bool parsestatus(std::string_view text, nodeline& n, long& launcherpid) {

@@ -44,9 +44,9 @@ TEST(watchproto, framesandendsurvivethestreambeingcut) {
 }
 
 TEST(watchproto, malformedframesarebad) {
-  for (const char* head : {"frame 0 0 0 normal\n", "frame 51 0 0 normal\n",
-                           "frame 25 25 0 normal\n", "frame 25 0 80 normal\n",
-                           "frame 25 0 0 block\n", "frame 25 0 0 normal 1\n", "hello\n"}) {
+  for (const char* head :
+       {"frame 0 0 0 normal\n", "frame 51 0 0 normal\n", "frame 25 25 0 normal\n",
+        "frame 25 0 80 normal\n", "frame 25 0 0 block\n", "frame 25 0 0 normal 1\n", "hello\n"}) {
     SCOPED_TRACE(head);
     std::string buf = head;
     watchmessage m;
@@ -70,8 +70,8 @@ TEST(watchproto, requests) {
       {"key 41", watchrequest::key, "A"},
       {"key 0042", watchrequest::key, std::string("\0B", 2)},
       {"key ff", watchrequest::key, "\xff"},
-      {"key 00", watchrequest::bad, ""},     // NUL alone is half a key
-      {"key 4142", watchrequest::bad, ""},   // two keys in one
+      {"key 00", watchrequest::bad, ""},    // NUL alone is half a key
+      {"key 4142", watchrequest::bad, ""},  // two keys in one
       {"key 4", watchrequest::bad, ""},
       {"key zz", watchrequest::bad, ""},
       {"door Legend\tof\x1b", watchrequest::door, "Legend of "},

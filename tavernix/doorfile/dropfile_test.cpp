@@ -5,8 +5,8 @@
 #include <map>
 
 #include "platform/host/fault.h"
-#include "platform/screen/screen.h"
 #include "platform/host/settings.h"
+#include "platform/screen/screen.h"
 #include "tavernix/doorfile/dropfile_testkit.h"
 
 namespace {

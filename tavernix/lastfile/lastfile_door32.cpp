@@ -49,8 +49,8 @@ void warnstandardsocket(int16_t port, long handle) {
   const std::string fd = std::to_string(handle);
   logline("Warning: DOOR32.SYS handle " + fd +
           (handle == 1 ? " is standard output" : " is standard error") +
-          ", taken as the caller's socket (a [ports] line " + std::to_string(port) +
-          " = socket " + fd + " says it is meant)");
+          ", taken as the caller's socket (a [ports] line " + std::to_string(port) + " = socket " +
+          fd + " says it is meant)");
 }
 
 // The port of the comm type. A telnet caller is on the socket named by the

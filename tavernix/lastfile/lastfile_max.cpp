@@ -30,8 +30,8 @@ std::string maxfilename(const dorparmrecord& dp) {
 // The fields 1.02 alone has, or holds in its own way.
 void readmax102fields(dorparmrecord& dp, const maxrecord& r, const std::string& filename) {
   // The file was written when the minutes left were counted.
-  dp.timeleft = saturate16(
-      stampedminutesleft(filename, r.i16(maxrec::minutesleft), dp.tavernix.mintime));
+  dp.timeleft =
+      saturate16(stampedminutesleft(filename, r.i16(maxrec::minutesleft), dp.tavernix.mintime));
 
   setfield(dp.userpassword, r.text(maxrec::password));
   dp.tabs = r.u8(maxrec::tabs);

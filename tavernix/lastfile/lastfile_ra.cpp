@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "common/helpers.h"
-#include "platform/host/dosfile.h"
 #include "platform/fossil/driver.h"
+#include "platform/host/dosfile.h"
 #include "tavernix/fatal.h"
 #include "tavernix/lastfile/lastfile.h"
 #include "tavernix/lastfile/lastfile_common.h"

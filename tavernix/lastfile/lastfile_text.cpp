@@ -32,8 +32,8 @@ std::vector<std::string> filelines(const platform::dosfile& f, std::size_t maxli
   char block[4096];
   long at = 0;
   for (long n; lines.size() <= maxlines && at < kCallerFileMost &&
-               (n = f.readat(at, block, std::min(static_cast<long>(sizeof block),
-                                                 kCallerFileMost - at))) > 0;
+               (n = f.readat(at, block,
+                             std::min(static_cast<long>(sizeof block), kCallerFileMost - at))) > 0;
        at += n) {
     for (long i = 0; i < n && lines.size() <= maxlines; ++i) {
       const char c = block[i];

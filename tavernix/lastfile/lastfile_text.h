@@ -47,12 +47,12 @@ int16_t remoteport(const dorparmrecord& dp);
 
 // Fields these formats fill alike.
 void setcallername(dorparmrecord& dp, const std::string& name);  // split at the first blank
-void setsecurity(dorparmrecord& dp, long level);       // as the RemoteAccess level is compared
+void setsecurity(dorparmrecord& dp, long level);  // as the RemoteAccess level is compared
 // Minutes counted when the file was written: less the minutes since its time
 // stamp and the parameter file's minimum, so a caller's time runs on across
 // the doors of one call.
 void setminutesleft(dorparmrecord& dp, const std::string& filename, long minutes);
-void setcallerport(dorparmrecord& dp, int16_t port);   // the "L" switch still wins
+void setcallerport(dorparmrecord& dp, int16_t port);  // the "L" switch still wins
 // Defaults of what the text formats leave out: the local screen's width,
 // 24 lines, N-8-1, no password.
 void settextdefaults(dorparmrecord& dp);
