@@ -49,15 +49,22 @@ void inpieces(const uint8_t* in, std::size_t n, std::size_t first, std::size_t s
 
 // The property of a reader of a stream: fed whole, split in two where the
 // first byte says, or byte by byte, the results are the same, and no piece
-// gave more than it had. feed(in, n, first, step) feeds as inpieces does and
-// returns a result with a flag grew; same compares two results.
-template <class Feed, class Same>
-void checksplits(const uint8_t* data, std::size_t size, Feed feed, Same same) {
+// gave more than it had. piece(result, in, n) feeds one piece to a Result,
+// which has a flag grew; same compares two results.
+template <class Result, class Piece, class Same>
+void checksplits(const uint8_t* data, std::size_t size, Piece piece, Same same) {
   if (size == 0) return;
+  const auto feed = [&piece](const uint8_t* in, std::size_t n, std::size_t first,
+                             std::size_t step) {
+    Result r;
+    inpieces(in, n, first, step,
+             [&r, &piece](const uint8_t* p, std::size_t len) { piece(r, p, len); });
+    return r;
+  };
   const std::size_t cut = data[0] % size;
-  const auto whole = feed(data + 1, size - 1, 0, 0);
-  const auto split = feed(data + 1, size - 1, cut, 0);
-  const auto bytewise = feed(data + 1, size - 1, 0, 1);
+  const Result whole = feed(data + 1, size - 1, 0, 0);
+  const Result split = feed(data + 1, size - 1, cut, 0);
+  const Result bytewise = feed(data + 1, size - 1, 0, 1);
   check(!whole.grew && !split.grew && !bytewise.grew, "no piece gives more than it had");
   check(same(whole, split), "split in two = whole");
   check(same(whole, bytewise), "byte by byte = whole");

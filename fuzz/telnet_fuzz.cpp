@@ -34,16 +34,9 @@ void piece(result& r, const uint8_t* in, std::size_t n) {
   r.data += data;
 }
 
-result feed(const uint8_t* in, std::size_t n, std::size_t first, std::size_t step) {
-  result r;
-  fuzzkit::inpieces(in, n, first, step,
-                    [&r](const uint8_t* p, std::size_t len) { piece(r, p, len); });
-  return r;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  fuzzkit::checksplits(data, size, feed, same);
+  fuzzkit::checksplits<result>(data, size, piece, same);
   return 0;
 }
