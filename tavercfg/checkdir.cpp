@@ -51,7 +51,7 @@ void offercreate(const std::string& path) {
   cursorat(kQuestionRow, 1);
   msgbox(ownline(kQuestion, width) + host, width, cfgstate.screen);
   // The answer sits after the question's first line.
-  const int answercol = 40 - (width + 4) / 2 + 2 + textwidth(kQuestion) + 1;
+  const int answercol = msgboxtextcol(width) + textwidth(kQuestion) + 1;
   std::string answer = "Y";
   std::string failure;
   for (;;) {

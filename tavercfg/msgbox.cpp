@@ -15,6 +15,9 @@ constexpr int kLowestBottom = 49;
 // and the earlier box is the one the next removal takes away.
 std::vector<platform::savedcells> boxes;
 
+// The column of a box's left frame: the box, its shadow included, centred.
+int boxleft(int width) { return 40 - (width + 4) / 2; }
+
 }  // namespace
 
 std::vector<std::string> msgboxlines(std::string_view text, int width) {
@@ -56,7 +59,7 @@ void msgbox(std::string_view text, int width, const screencfgrecord& cfg) {
   boxes.push_back(
       platform::screensave(rectof(top, 1, std::min(bottom + 1, rows), platform::screencols())));
 
-  const int left = 40 - (width + 4) / 2;
+  const int left = boxleft(width);
   printat(edgeline(kFrameTopLeft, kFrameHorizontal, width + 2, kFrameTopRight), top, left,
           cfg.frameattr);
   for (int i = 0; i < n && top + 1 + i < bottom; ++i) {
@@ -72,3 +75,5 @@ void msgbox(std::string_view text, int width, const screencfgrecord& cfg) {
 }
 
 bool msgboxshowing() { return !boxes.empty(); }
+
+int msgboxtextcol(int width) { return boxleft(width) + 2; }

@@ -14,6 +14,8 @@
 void msgbox(std::string_view text, int width, const screencfgrecord& cfg);
 // True while a box shows.
 bool msgboxshowing();
+// The screen column of the first character of a box's text at this width.
+int msgboxtextcol(int width);
 
 // The text's lines at this width: split at blanks, leading blanks skipped,
 // at most 23 lines; a word longer than the width is cut.

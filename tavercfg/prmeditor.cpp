@@ -240,7 +240,7 @@ yesnoresult askabout(const std::string& question, char answer) {
   const int width = textwidth(question);
   cursorat(cfgstate.centre - 1, 1);
   msgbox(question, width, cfgstate.screen);
-  const yesnoresult a = askyesno(answer, cfgstate.centre, 40 - (width + 4) / 2 + width + 1, true);
+  const yesnoresult a = askyesno(answer, cfgstate.centre, msgboxtextcol(width) + width - 1, true);
   msgbox("", 0, cfgstate.screen);
   return a;
 }
