@@ -143,12 +143,13 @@ void pump(peer& p) {
 
 // A newer screen goes out whole; a watcher still taking the last one gets
 // it when that is done, so a slow one skips screens rather than piles them.
-void publishframe() {
+// False when the screen is as last sent (or nobody watches).
+bool publishframe() {
   bool watched = false;
   for (const peer& p : node.peers) watched = watched || (p.fd >= 0 && p.watching);
-  if (!watched) return;
+  if (!watched) return false;
   std::string frame = currentframe();
-  if (frame == node.lastframe) return;
+  if (frame == node.lastframe) return false;
   node.lastframe.swap(frame);
   for (peer& p : node.peers) {
     if (p.fd < 0 || !p.watching) continue;
@@ -157,6 +158,7 @@ void publishframe() {
     else
       p.dirty = true;
   }
+  return true;
 }
 
 void refuse(int fd, const std::string& why, const std::string& logged) {
@@ -204,9 +206,8 @@ void answer(peer& p, const watchrequest& r) {
       if (!p.watching) {
         p.watching = true;
         screenwatch(true);  // the idle counter is seen: it changes each second
-        const std::string before = node.lastframe;
-        publishframe();  // to every watcher when the screen changed, this one included
-        if (node.lastframe == before) queue(p, node.lastframe);
+        // To every watcher when the screen changed, this one included.
+        if (!publishframe()) queue(p, node.lastframe);
       }
       break;
     case watchrequest::info:
