@@ -150,8 +150,7 @@ int listnodes() {
 }
 
 int watchnode(const std::string& number) {
-  int n = -1;
-  if (number.size() <= 5 && !number.empty()) n = nodenumberof("node" + number + ".sock", ".sock");
+  const int n = nodenumberof("node" + number + ".sock", ".sock");
   if (n < 0) {
     complain("--watch needs a node number, not \"" + number + "\"");
     return 1;
