@@ -51,15 +51,11 @@ void nodefield(textfield<60>& field, std::string_view what) {
 
 void nodedoorpath(gamrecord& game) {
   const std::string text = fieldtrim(game.path);
-  const std::size_t mark = nodemark(text);
-  if (mark == std::string::npos) {
-    nodefield(game.path, "door path");
-    return;
-  }
+  nodefield(game.path, "door path");
+  if (!pernode(text)) return;
   // What stands before the first "%" is the same in both texts.
   std::size_t level = text.find_last_of("\\/:", text.find('%'));
   level = level == std::string::npos ? 0 : level + 1;
-  nodefield(game.path, "door path");
   const std::string path = fieldtrim(game.path);
   for (std::size_t end = path.find_first_of("\\/", level); end != std::string::npos;
        end = path.find_first_of("\\/", end + 1)) {
