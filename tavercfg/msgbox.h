@@ -1,4 +1,4 @@
-// A framed, word-wrapped message centred across the screen, one at a time.
+// Framed, word-wrapped messages centred across the screen, the latest on top.
 #pragma once
 #include <string>
 #include <string_view>
