@@ -126,13 +126,19 @@ TEST(clock, clocksplitgiveslocalfields) {
 }
 
 // The binaries' time-dependent tests run them under libfaketime: the clock
-// must follow it.
+// must follow it. The library is preloaded directly, as those tests do: the
+// faketime wrapper keeps a semaphore named by its pid that a killed run
+// leaves behind, and a later wrapper given the same pid refuses to start.
 TEST(clock, followsfaketime) {
-  if (std::system("command -v faketime >/dev/null 2>&1") != 0) GTEST_SKIP() << "no faketime";
-  const std::string cmd =
-      "TX_CLOCK_PROBE=1 TZ=UTC ASAN_OPTIONS=verify_asan_link_order=0 "
-      "faketime -f '2019-12-31 23:59:58' /proc/" +
-      std::to_string(getpid()) + "/exe 2>&1";
+  std::string runner;
+  if (!std::string(TX_LIBFAKETIME).empty())
+    runner = std::string("LD_PRELOAD=") + TX_LIBFAKETIME + " FAKETIME='2019-12-31 23:59:58' ";
+  else if (std::system("command -v faketime >/dev/null 2>&1") == 0)
+    runner = "faketime -f '2019-12-31 23:59:58' ";
+  else
+    GTEST_SKIP() << "no libfaketime";
+  const std::string cmd = "TX_CLOCK_PROBE=1 TZ=UTC ASAN_OPTIONS=verify_asan_link_order=0 " +
+                          runner + "/proc/" + std::to_string(getpid()) + "/exe 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   char buf[256] = {};
