@@ -35,6 +35,9 @@ struct node {
     o.cwd = dir.path();
     o.args = {"/Pnode.prm"};
     o.timeoutms = 20000;
+    // The minutes left count from the file's time stamp by the clock's
+    // minutes: a run that began at a real minute's end would lose one.
+    o.faketime = "@2026-03-12 14:10:30";
     return o;
   }
   // What the door finds: DOOR32.SYS rewritten by the hand-off.
