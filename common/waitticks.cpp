@@ -1,9 +1,9 @@
 #include <chrono>
-#include <cmath>
 #include <thread>
 
 #include "common/helpers.h"
 #include "platform/host/clock.h"
+#include "platform/host/wholenumber.h"
 #include "platform/wait.h"
 
 namespace {
@@ -13,8 +13,8 @@ constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
 // Milliseconds until the tick count moves on, 1 to 55.
 int msuntilnexttick() {
   const double ticks = platform::clocktimer() * kTicksPerSecond;
-  const double rest = (1.0 - (ticks - std::floor(ticks))) / kTicksPerSecond;
-  const int ms = static_cast<int>(std::ceil(rest * 1000.0));
+  const double rest = (1.0 - (ticks - platform::floorof(ticks))) / kTicksPerSecond;
+  const int ms = static_cast<int>(platform::ceilof(rest * 1000.0));
   return ms < 1 ? 1 : (ms > 55 ? 55 : ms);
 }
 

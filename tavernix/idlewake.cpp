@@ -1,9 +1,9 @@
 #include "tavernix/idlewake.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/host/clock.h"
+#include "platform/host/wholenumber.h"
 #include "platform/wait.h"
 
 namespace {
@@ -25,7 +25,7 @@ double idlewake(const idlemoments& m) {
   // The timer starts again from 0 at midnight: what is due is measured anew.
   consider(kMidnight);
   if (m.watched) {
-    if (m.countershown) consider(std::floor(m.now) + 1);
+    if (m.countershown) consider(platform::floorof(m.now) + 1);
     if (m.reminds) consider(m.idlestart + m.reminder);  // due while INT(timer) is there
     consider(m.idlestart + m.timeout, true);
   }

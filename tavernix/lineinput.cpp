@@ -1,8 +1,7 @@
 #include "tavernix/lineinput.h"
 
-#include <cmath>
-
 #include "platform/host/clock.h"
+#include "platform/host/wholenumber.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
 #include "tavernix/callerline.h"
@@ -29,7 +28,7 @@ constexpr char kEnter = 13;
 const std::string kF8("\0B", 2);
 const std::string kF9("\0C", 2);
 
-double idlebase() { return std::nearbyint(platform::clocktimer()); }
+double idlebase() { return platform::nearestof(platform::clocktimer()); }
 
 bool full(const std::string& result, const std::string& input) {
   if (input.empty() || result.size() < kMaxLine) return false;
@@ -144,7 +143,7 @@ std::string lineinput(int16_t masked) {
 
     bool paused = false;
     if (!localsession(dorparm)) {
-      if (std::floor(platform::clocktimer()) - idlestart == dorparm.tavernix.reminder) {
+      if (platform::floorof(platform::clocktimer()) - idlestart == dorparm.tavernix.reminder) {
         debugline("Inactivity Reminder.!");
         const std::string wake = "Wakey Wakey! Wake Up!";
         modemsend(videopick(wake, wake, wake));
@@ -156,7 +155,7 @@ std::string lineinput(int16_t masked) {
     if (idletimeapplies() && platform::clocktimer() - idlestart > dorparm.tavernix.timeout)
       idletimeout();
     if (!localsession(dorparm)) {
-      const long idle = static_cast<long>(std::floor(platform::clocktimer() - idlestart));
+      const long idle = static_cast<long>(platform::floorof(platform::clocktimer() - idlestart));
       vidwrite(numtext(idle) + " ", dorparm.statusrow, 77, 0x7F);
     }
 

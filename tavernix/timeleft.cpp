@@ -1,9 +1,9 @@
 #include "tavernix/timeleft.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/host/clock.h"
+#include "platform/host/wholenumber.h"
 #include "platform/watch/nodeserver.h"
 #include "tavernix/callerline.h"
 #include "tavernix/fatal.h"
@@ -38,7 +38,7 @@ bool counttime() {
   if (!count.running) return false;
   const double gone = platform::clockseconds() - count.started;
   // A clock set back gives nothing back.
-  const long minutes = gone > 0 ? static_cast<long>(std::floor(gone / 60)) : 0;
+  const long minutes = gone > 0 ? static_cast<long>(platform::floorof(gone / 60)) : 0;
   if (minutes <= count.counted) return false;
   const long spent = minutes - count.counted;
   count.counted = minutes;

@@ -1,8 +1,9 @@
 #include "platform/host/clock.h"
 
-#include <cmath>
 #include <cstdio>
 #include <ctime>
+
+#include "platform/host/wholenumber.h"
 
 namespace platform {
 
@@ -26,7 +27,7 @@ double sourcespeed = 1;
 double now() { return source ? source() : systemclock(); }
 
 std::tm splitlocal(double t) {
-  const auto secs = static_cast<std::time_t>(std::floor(t));
+  const auto secs = static_cast<std::time_t>(floorof(t));
   std::tm tm{};
   gmtime_r(&secs, &tm);
   return tm;
@@ -47,7 +48,7 @@ void setclocksource(clocksourcefn fn, double speed) {
 
 int clockwaitms(double seconds) {
   if (!(seconds > 0)) return 0;
-  const double ms = std::ceil(seconds * 1000.0 / sourcespeed);
+  const double ms = ceilof(seconds * 1000.0 / sourcespeed);
   constexpr double kLongest = 24.0 * 3600 * 1000;
   return static_cast<int>(ms > kLongest ? kLongest : ms);
 }
@@ -67,7 +68,7 @@ std::string clocktime() {
 
 double clocktimer() {
   const double t = now();
-  const double day = std::floor(t / 86400.0) * 86400.0;
+  const double day = floorof(t / 86400.0) * 86400.0;
   const double s = t - day;
   return s < 0 ? 0 : (s >= 86400.0 ? 0 : s);
 }
@@ -82,9 +83,7 @@ std::string clockstamp() {
   return buf;
 }
 
-uint32_t clockticks() {
-  return static_cast<uint32_t>(std::floor(clocktimer() * 1193180.0 / 65536.0));
-}
+uint32_t clockticks() { return static_cast<uint32_t>(floorof(clocktimer() * 1193180.0 / 65536.0)); }
 
 clockparts clocksplit(long long unixtime) {
   const auto secs = static_cast<std::time_t>(unixtime);
