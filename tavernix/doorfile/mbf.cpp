@@ -1,23 +1,37 @@
 #include "tavernix/doorfile/mbf.h"
 
-#include <cmath>
+#include <cstring>
 
 namespace {
 
-// Encode with a mantissa of mantbits bits (hidden bit included) into n bytes.
-// NaN and values too small for the exponent give 0; values too large give
-// the largest real of that sign (the format has no infinity).
+// Encode with a mantissa of mantbits bits (hidden bit included) into n bytes,
+// from the bits of the IEEE double (exact, and no math library). NaN and
+// values too small for the exponent give 0; values too large give the
+// largest real of that sign (the format has no infinity).
 template <std::size_t N>
 std::array<uint8_t, N> mbfencode(double value, int mantbits) {
   std::array<uint8_t, N> out{};
-  if (std::isnan(value) || value == 0.0) return out;
-  const bool negative = value < 0;
-  int exponent = 0;
-  double fraction = std::frexp(std::fabs(value), &exponent);  // [0.5, 1)
-  uint64_t mantissa = std::isinf(value)
-                          ? (uint64_t{1} << mantbits)
-                          : static_cast<uint64_t>(std::llround(std::ldexp(fraction, mantbits)));
-  if (std::isinf(value)) exponent = 1000;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  const int stored = static_cast<int>((bits >> 52) & 0x7FF);
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  if (stored == 0x7FF && fraction != 0) return out;  // NaN
+  // A subnormal is far below the smallest MBF real: 0, as is zero.
+  if (stored == 0) return out;
+  // value = 0.1fff... x 2^exponent, the 53 significant bits in full.
+  int exponent = stored - 1022;
+  const uint64_t full = (uint64_t{1} << 52) | fraction;
+  uint64_t mantissa = 0;
+  if (stored == 0x7FF) {  // infinity
+    mantissa = uint64_t{1} << mantbits;
+    exponent = 1000;
+  } else if (mantbits >= 53) {
+    mantissa = full << (mantbits - 53);
+  } else {  // rounded, a half away from zero
+    const int drop = 53 - mantbits;
+    mantissa = (full + (uint64_t{1} << (drop - 1))) >> drop;
+  }
   if (mantissa >> mantbits) {  // rounding carried into a new bit
     mantissa >>= 1;
     ++exponent;

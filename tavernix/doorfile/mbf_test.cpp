@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -34,6 +36,8 @@ TEST(MbfTest, SingleEncodings) {
       {27, {0x00, 0x00, 0x58, 0x85}},
       // Rounding to 24 bits that carries into the exponent.
       {16777215.9, {0x00, 0x00, 0x00, 0x99}},
+      // Half way between two: away from zero.
+      {16777217, {0x01, 0x00, 0x00, 0x99}},
   };
   for (const singlecase& c : cases) {
     const auto got = mbfsingle(c.value);
@@ -67,6 +71,13 @@ TEST(MbfTest, OutOfRangeValuesStayInTheFormat) {
   EXPECT_EQ(bytes(tiny.data(), 4), (std::vector<uint8_t>{0, 0, 0, 0}));
   const auto huge = mbfsingle(-1e300);
   EXPECT_EQ(bytes(huge.data(), 4), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+  const double inf = std::numeric_limits<double>::infinity();
+  const auto plusinf = mbfsingle(inf);
+  EXPECT_EQ(bytes(plusinf.data(), 4), (std::vector<uint8_t>{0xFF, 0xFF, 0x7F, 0xFF}));
+  const auto nan = mbfsingle(std::nan(""));
+  EXPECT_EQ(bytes(nan.data(), 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+  const auto subnormal = mbfdouble(-0x1p-1074);
+  EXPECT_EQ(bytes(subnormal.data(), 8), (std::vector<uint8_t>(8, 0)));
   const auto big = mbfdouble(1e300);
   EXPECT_EQ(bytes(big.data(), 8),
             (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF}));
