@@ -5,13 +5,14 @@
 #include <string_view>
 
 std::string trimtext(std::string_view s);  // blanks and NULs off both ends
+// A byte trimtext takes off: only a blank and a NUL give a blank when 0x20
+// is or-ed in.
+inline bool trimmedbyte(char c) { return (c | ' ') == ' '; }
 // The same, as the part of s it leaves (inline: it runs once per games record).
 inline std::string_view trimview(std::string_view s) {
-  // Only a blank and a NUL give a blank when 0x20 is or-ed in.
-  auto trimmed = [](char c) { return (c | ' ') == ' '; };
   std::size_t b = 0, e = s.size();
-  while (b < e && trimmed(s[b])) ++b;
-  while (e > b && trimmed(s[e - 1])) --e;
+  while (b < e && trimmedbyte(s[b])) ++b;
+  while (e > b && trimmedbyte(s[e - 1])) --e;
   return std::string_view(s.data() + b, e - b);
 }
 std::string uppertext(std::string_view s);  // a-z to A-Z; other bytes as they are

@@ -63,7 +63,8 @@ optionlist loadgamesfile() {
   if (!f.open(name, platform::filemode::read))
     TX_FAULT(platform::kFaultPermission, "cannot read " + name);
   const long n = gamrecordcount(f.size());
-  optionlist options(static_cast<std::size_t>(n));
+  optionlist options;
+  options.reserve(static_cast<std::size_t>(n));
 
   // Not cleared first: each read fills what it reports, the rest is cleared below.
   const std::unique_ptr<char[]> chunk(new char[kGamLength * kRecordsPerRead]);
@@ -77,8 +78,9 @@ optionlist loadgamesfile() {
     for (long k = 0; k < count; ++k) {
       // Only the option matters here; the chosen record is read again whole.
       const char* field = chunk.get() + k * static_cast<long>(kGamLength) + kGamOptionOffset;
-      makeoptionkey(std::string_view(field, kOptionLength),
-                    options[static_cast<std::size_t>(first + k - 1)]);
+      optionkey key;
+      makeoptionkey(std::string_view(field, kOptionLength), key);
+      options.push_back(key);
     }
   }
   f.close();

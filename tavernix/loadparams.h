@@ -17,19 +17,26 @@ struct optionkey {
   char text[sizeof(gamrecord::option)] = {};
   uint8_t length = 0;
   std::string_view view() const { return std::string_view(text, length); }
-  // The bytes after the text are NUL, so a fixed-size compare is exact.
-  bool operator==(const optionkey& o) const {
-    return length == o.length && std::memcmp(text, o.text, sizeof text) == 0;
-  }
+  // The bytes after the text are NUL, so the whole key compares at once.
+  bool operator==(const optionkey& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
+static_assert(sizeof(optionkey) == 4 && sizeof(optionkey::text) == 3, "a key is 4 packed bytes");
 
 // The key of an option or a typed selection: false when the text, trimmed,
 // is longer than any option can be (it then matches none).
 inline bool makeoptionkey(std::string_view text, optionkey& key) {
+  // The usual field of a games record, the option from its first column:
+  // only the end is trimmed (this runs once per record).
+  if (text.size() == sizeof key.text && !trimmedbyte(text[0])) {
+    const int length = !trimmedbyte(text[2]) ? 3 : !trimmedbyte(text[1]) ? 2 : 1;
+    key.text[0] = upperletter(text[0]);
+    key.text[1] = length > 1 ? upperletter(text[1]) : '\0';
+    key.text[2] = length > 2 ? upperletter(text[2]) : '\0';
+    key.length = static_cast<uint8_t>(length);
+    return true;
+  }
   const std::string_view t = trimview(text);
   if (t.size() > sizeof key.text) return false;
-    // Unrolled: this runs once per games record.
-#pragma GCC unroll 4
   for (std::size_t j = 0; j < sizeof key.text; ++j)
     key.text[j] = j < t.size() ? upperletter(t[j]) : '\0';
   key.length = static_cast<uint8_t>(t.size());

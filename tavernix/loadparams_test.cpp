@@ -33,3 +33,18 @@ TEST(OptionKey, MatchesAsTheMenuDoes) {
   EXPECT_TRUE(makeoptionkey(" ABC ", key));
   EXPECT_EQ(key.view(), "ABC");
 }
+
+// Every field of three bytes gets the key trimtext and uppertext give it.
+TEST(OptionKey, EveryFieldKeysAsItsTrimmedUpperCaseText) {
+  const char alphabet[] = {' ', '\0', 'a', 'Z', '1', '\xE9'};
+  for (char a : alphabet)
+    for (char b : alphabet)
+      for (char c : alphabet) {
+        const std::string field{a, b, c};
+        optionkey key;
+        ASSERT_TRUE(makeoptionkey(field, key));
+        const std::string want = uppertext(trimtext(field));
+        EXPECT_EQ(key.view(), want) << "[" << field << "]";
+        EXPECT_EQ(std::string(key.text, 3), want + std::string(3 - want.size(), '\0'));
+      }
+}
