@@ -567,7 +567,12 @@ void updatewholefile(const std::string& dospath, long offset, const void* data, 
                      bool privatefile) {
   if (offset < 0 || n < 0) TX_FAULT(kFaultBadRecordNumber, "write before the start of " + dospath);
   const std::string host = pathforwriting(dospath);
-  std::string bytes = currentbytes(host);
+  // Nothing of an old file that ends within the new bytes is kept: not read.
+  struct stat old {};
+  std::string bytes;
+  if (lstat(host.c_str(), &old) == 0 &&
+      !(S_ISREG(old.st_mode) && offset == 0 && old.st_size <= static_cast<off_t>(n)))
+    bytes = currentbytes(host);
   const auto at = static_cast<std::size_t>(offset), count = static_cast<std::size_t>(n);
   if (bytes.size() < at + count) bytes.resize(at + count, '\0');
   bytes.replace(at, count, static_cast<const char*>(data), count);

@@ -305,12 +305,19 @@ TEST_F(dosfiletest, wholefilesreplacetheoldoneandkeeptheirmode) {
   updatewholefile("new.dat", 0, "N", 1);
   EXPECT_EQ(testscratch::read(s / "REC.DAT"), std::string("AAxyAAAAAA\0\0\0\0\0B", 16));
   EXPECT_EQ(testscratch::read(s / "new.dat"), "N");
+  // The first record over a shorter file, and over a longer one whose tail stays.
+  s.file("SHORT.DAT", "12345");
+  s.file("LONG.DAT", "1234567890");
+  updatewholefile("short.dat", 0, "abcdefg", 7);
+  updatewholefile("long.dat", 0, "abc", 3);
+  EXPECT_EQ(testscratch::read(s / "SHORT.DAT"), "abcdefg");
+  EXPECT_EQ(testscratch::read(s / "LONG.DAT"), "abc4567890");
 
   // Nothing but the files themselves is left behind.
   std::vector<std::string> names;
   for (const findentry& e : dosfind("*.*", kAttrHidden)) names.push_back(e.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"DOOR.SYS", "KEEP.TXT", "OLD.SYS", "REC.DAT",
-                                             "new.dat", "plain.txt"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"DOOR.SYS", "KEEP.TXT", "LONG.DAT", "OLD.SYS",
+                                             "REC.DAT", "SHORT.DAT", "new.dat", "plain.txt"}));
 }
 
 // A link where a file is written is replaced, its target never touched; a
