@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sstream>
 
 #include "platform/host/hostenv.h"
 #include "platform/host/inilines.h"
+#include "platform/host/words.h"
 
 namespace platform {
 
@@ -22,14 +22,6 @@ std::string lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
-}
-
-std::vector<std::string> words(const std::string& s) {
-  std::vector<std::string> out;
-  std::istringstream in(s);
-  std::string w;
-  while (in >> w) out.push_back(w);
-  return out;
 }
 
 // Whole decimal number in [lo, hi]; false otherwise.
@@ -61,7 +53,7 @@ bool listentarget(const std::string& s, std::string& target) {
 
 // The value of a [ports] line; an empty result means it is fine.
 std::string parseport(const std::string& value, portsetting& p) {
-  const std::vector<std::string> w = words(value);
+  const std::vector<std::string> w = linewords(value);
   if (w.empty()) return "missing port backend";
   p = portsetting{};
   p.kind = lower(w[0]);

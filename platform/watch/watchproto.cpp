@@ -1,7 +1,9 @@
 #include "platform/watch/watchproto.h"
 
 #include <cstdio>
-#include <sstream>
+#include <vector>
+
+#include "platform/host/words.h"
 
 namespace platform {
 
@@ -90,13 +92,11 @@ bool nextmessage(std::string& buf, watchmessage& m) {
   const std::string rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);
   m = watchmessage{};
   if (word == "frame") {
-    std::istringstream in(rest);
-    std::string r, row, col, shape, extra;
-    in >> r >> row >> col >> shape;
+    const std::vector<std::string> w = linewords(rest);
     long rows = 0, crow = 0, ccol = 0;
-    if (!wholenumber(r, 1, kMaxRows, rows) || !wholenumber(row, 0, rows - 1, crow) ||
-        !wholenumber(col, 0, kCols - 1, ccol) || !shapefromword(shape, m.screen.shape) ||
-        (in >> extra)) {
+    if (w.size() != 4 || !wholenumber(w[0], 1, kMaxRows, rows) ||
+        !wholenumber(w[1], 0, rows - 1, crow) || !wholenumber(w[2], 0, kCols - 1, ccol) ||
+        !shapefromword(w[3], m.screen.shape)) {
       buf.erase(0, nl + 1);
       return true;  // bad
     }
