@@ -234,10 +234,12 @@ void writehostwhole(const std::string& host, std::string_view bytes, newmode mod
   int err = 0;
   // Our own new file: a drop file gets exactly the site's mode for secret
   // files (whatever the umask); any other replacing a plain file its mode.
-  if (mode == newmode::site)
-    (void)fchmod(fd, settings().dropfilemode);
-  else if (haveold && S_ISREG(old.st_mode))
-    (void)fchmod(fd, old.st_mode & 07777);
+  // Changed only when the umask left another (a change dirties the inode).
+  const bool exact = mode == newmode::site || (haveold && S_ISREG(old.st_mode));
+  const mode_t want =
+      mode == newmode::site ? static_cast<mode_t>(settings().dropfilemode) : old.st_mode & 07777;
+  struct stat made {};
+  if (exact && (fstat(fd, &made) != 0 || (made.st_mode & 07777) != want)) (void)fchmod(fd, want);
   for (std::size_t done = 0; done < bytes.size() && err == 0;) {
     const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (put > 0)
