@@ -10,12 +10,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/fossil/port.h"
+#include "platform/host/clock.h"
 #include "platform/host/settings.h"
 #include "platform/screen/screen.h"
 
@@ -66,14 +66,14 @@ void pumpout(fossilport& p) {
                            : ::write(p.outfd, p.out.data(), p.out.size());
     if (n > 0) {
       p.out.erase(0, static_cast<std::size_t>(n));
-      p.lastprogress = fossilmonotonic();
+      p.lastprogress = monotonicseconds();
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     markgone(p);  // EPIPE, ECONNRESET, EIO ...
   }
-  if (!p.lost && !p.out.empty() && fossilmonotonic() - p.lastprogress > kFossilStallSeconds)
+  if (!p.lost && !p.out.empty() && monotonicseconds() - p.lastprogress > kFossilStallSeconds)
     markgone(p);
 }
 
@@ -81,7 +81,7 @@ void putreply(fossilport& p, const std::string& reply) {
   // Negotiation answers are few; a caller that floods requests without
   // reading gets no more once the buffer is over its bound.
   if (!reply.empty() && p.out.size() < kFossilOutSize + 512) {
-    if (p.out.empty()) p.lastprogress = fossilmonotonic();
+    if (p.out.empty()) p.lastprogress = monotonicseconds();
     p.out += reply;
   }
 }
@@ -171,7 +171,7 @@ void service(fossilport& p) {
   pumpin(p);
   pumpout(p);
   if (!p.lost && (hangupsignal != 0 || !p.backend->carrier(p) || outputclosed(p))) markgone(p);
-  p.lastlook = fossilmonotonic();
+  p.lastlook = monotonicseconds();
 }
 
 // What a look found stays true for a moment: whatever arrives since wakes
@@ -179,7 +179,7 @@ void service(fossilport& p) {
 constexpr double kLookFreshSeconds = 0.02;
 
 void look(fossilport& p) {
-  if (fossilmonotonic() - p.lastlook >= kLookFreshSeconds)
+  if (monotonicseconds() - p.lastlook >= kLookFreshSeconds)
     service(p);
   else if (!p.lost && hangupsignal != 0)
     markgone(p);
@@ -234,12 +234,6 @@ void closeport(int port) {
 }
 
 }  // namespace
-
-double fossilmonotonic() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 bool fossilhangupsignalled() { return hangupsignal != 0; }
 
@@ -300,7 +294,7 @@ uint16_t fossilinit(int port, uint8_t& revision) {
   auto p = std::make_unique<fossilport>();
   p->backend = b;
   p->utf8 = s.utf8;
-  p->lastprogress = fossilmonotonic();
+  p->lastprogress = monotonicseconds();
   fossilremember(p.get());
   catchhangups();  // before opening: a listen backend waits for its caller
   if (!b->open(*p, s)) {
@@ -324,8 +318,8 @@ void fossildeinit(int port) {
   fossilport* p = findport(port);
   if (p == nullptr) return;
   // What is still buffered is the driver's to deliver: give it a moment.
-  const double until = fossilmonotonic() + 2.0;
-  while (!p->lost && !p->out.empty() && fossilmonotonic() < until) {
+  const double until = monotonicseconds() + 2.0;
+  while (!p->lost && !p->out.empty() && monotonicseconds() < until) {
     waitfd(p->outfd, 50);
     pumpout(*p);
   }
@@ -393,7 +387,7 @@ uint16_t fossilwriteblock(int port, const uint8_t* data, uint16_t count) {
   if (p == nullptr) return count;
   pumpout(*p);
   if (p->lost) return count;  // nobody is listening: the bytes go nowhere
-  if (p->out.empty()) p->lastprogress = fossilmonotonic();
+  if (p->out.empty()) p->lastprogress = monotonicseconds();
   uint16_t taken = 0;
   std::string wide;  // one byte's form on a UTF-8 line (never holds 255, so never a telnet IAC)
   while (taken < count) {

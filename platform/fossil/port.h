@@ -62,7 +62,6 @@ extern const fossilbackend serialbackend;
 void linetermios(struct termios& t, uint8_t parms);
 
 // Shared by the backends.
-double fossilmonotonic();
 bool fossilnonblock(int fd, int& saved);  // set O_NONBLOCK, keep the old flags
 void fossilrestoreflags(int fd, int saved);
 // A backend's open gives up: the reason is kept for fossilfailure(); false.

@@ -75,6 +75,12 @@ double clocktimer() {
 
 double clockseconds() { return now(); }
 
+double monotonicseconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
 std::string clockstamp() {
   const std::tm tm = splitlocal(now());
   char buf[40];

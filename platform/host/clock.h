@@ -5,12 +5,13 @@
 
 namespace platform {
 
-std::string clockdate();   // "MM-DD-YYYY"
-std::string clocktime();   // "HH:MM:SS", 24-hour
-double clocktimer();       // seconds since midnight, with fractions
-uint32_t clockticks();     // 18.2 Hz ticks since midnight (BIOS tick count)
-double clockseconds();     // local time as seconds since the epoch: spans midnight
-std::string clockstamp();  // "YYYY-MM-DDTHH:MM:SS", local time
+std::string clockdate();    // "MM-DD-YYYY"
+std::string clocktime();    // "HH:MM:SS", 24-hour
+double clocktimer();        // seconds since midnight, with fractions
+uint32_t clockticks();      // 18.2 Hz ticks since midnight (BIOS tick count)
+double clockseconds();      // local time as seconds since the epoch: spans midnight
+double monotonicseconds();  // a clock that is never set: for intervals, not the time of day
+std::string clockstamp();   // "YYYY-MM-DDTHH:MM:SS", local time
 
 // Broken-down local time of a host time stamp (for file dates).
 struct clockparts {

@@ -4,7 +4,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,12 +68,6 @@ struct serverguard {
   }
 } guard;
 
-double monotonic() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
 void say(const std::string& line) {
   if (node.log == nullptr) return;
   try {
@@ -112,7 +105,7 @@ void interest(const peer& p) {
 }
 
 void queue(peer& p, const std::string& bytes) {
-  if (p.out.empty()) p.waitingsince = monotonic();
+  if (p.out.empty()) p.waitingsince = monotonicseconds();
   p.out += bytes;
 }
 
@@ -122,7 +115,7 @@ void pump(peer& p) {
     const ssize_t n = ::send(p.fd, p.out.data(), p.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       p.out.erase(0, static_cast<std::size_t>(n));
-      p.waitingsince = monotonic();
+      p.waitingsince = monotonicseconds();
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -383,12 +376,12 @@ void watchstop() {
     p.closeafter = true;
     pump(p);
   }
-  const double deadline = monotonic() + kEndFlushMs / 1000.0;
+  const double deadline = monotonicseconds() + kEndFlushMs / 1000.0;
   for (;;) {
     std::vector<pollfd> fds;
     for (const peer& p : node.peers)
       if (p.fd >= 0 && !p.out.empty()) fds.push_back({p.fd, POLLOUT, 0});
-    const double left = deadline - monotonic();
+    const double left = deadline - monotonicseconds();
     if (fds.empty() || left <= 0) break;
     ::poll(fds.data(), fds.size(), static_cast<int>(left * 1000) + 1);
     for (peer& p : node.peers) pump(p);
@@ -406,7 +399,7 @@ void watchstop() {
 void watchflush() {
   if (!node.on) return;
   publishframe();
-  const double now = monotonic();
+  const double now = monotonicseconds();
   for (peer& p : node.peers) {
     pump(p);
     if (p.fd >= 0 && !p.out.empty() && now - p.waitingsince > kStallSeconds) closepeer(p);
