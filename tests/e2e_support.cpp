@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -471,6 +473,7 @@ child::child(std::string_view program, const runoptions& opt) : program_(program
   // given the same pid then refuses to start.
   const bool preloadfaketime = !opt.faketime.empty() && !std::string(TX_LIBFAKETIME).empty();
   if (preloadfaketime) {
+    preloaded_ = true;
     env.push_back({"LD_PRELOAD", TX_LIBFAKETIME});
     env.push_back({"FAKETIME", opt.faketime});
   }
@@ -540,12 +543,24 @@ child::child(std::string_view program, const runoptions& opt) : program_(program
   if (opt.caller) opt.caller->closechild();
 }
 
+// libfaketime shares the clock with the run's other processes through a
+// semaphore and shared memory named by the pid of the first; that process
+// removes them at its end, unless it was killed or replaced itself by exec.
+void child::reaped() {
+  if (preloaded_) {
+    const std::string id = std::to_string(pid_);
+    ::shm_unlink(("/faketime_shm_" + id).c_str());
+    ::sem_unlink(("/faketime_sem_" + id).c_str());
+  }
+  pid_ = -1;
+}
+
 child::~child() {
   if (pid_ > 0) {
     ::kill(pid_, SIGKILL);
     int st;
     ::waitpid(pid_, &st, 0);
-    pid_ = -1;
+    reaped();
   }
   if (!keepscratch()) {
     std::error_code ec;
@@ -570,7 +585,7 @@ runresult child::wait() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  pid_ = -1;
+  reaped();
   if (!r.timedout) {
     if (WIFEXITED(st)) {
       r.exited = true;

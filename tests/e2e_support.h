@@ -207,7 +207,9 @@ class child {
   runresult wait();
 
  private:
+  void reaped();  // the child is gone: what its run left behind goes
   int pid_ = -1;
+  bool preloaded_ = false;  // libfaketime runs in it
   int outfd_ = -1, errfd_ = -1;
   std::string rundir_;
   long long deadline_ = 0;

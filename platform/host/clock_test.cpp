@@ -14,13 +14,13 @@ namespace platform {
 namespace {
 
 // Run as a probe (under faketime, by the test below): print what the clock
-// reads and end before any test runs.
+// reads and end before any test runs. A normal exit, so that libfaketime
+// removes the shared memory it made for the run.
 const bool probe = [] {
   if (!std::getenv("TX_CLOCK_PROBE")) return false;
   std::printf("%s %s %u\n", clockdate().c_str(), clocktime().c_str(),
               static_cast<unsigned>(clockticks()));
-  std::fflush(stdout);
-  std::_Exit(0);
+  std::exit(0);
 }();
 
 // Sets TZ for one test and puts the old zone back.
