@@ -157,21 +157,12 @@ std::string pathforwriting(const std::string& dospath) {
   TX_FAULT(faultfromerrno(err), describe("cannot write", host, err));
 }
 
-// Everything left to read on fd (host names it in a fault), appended to
-// bytes; false as soon as bytes would hold more than limit.
-bool readtoend(int fd, const std::string& host, std::size_t limit, std::string& bytes) {
-  char buf[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buf, sizeof buf);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int err = errno;
-      TX_FAULT(faultfromerrno(err), describe("cannot read", host, err));
-    }
-    if (got == 0) return true;
-    bytes.append(buf, static_cast<std::size_t>(got));
-    if (bytes.size() > limit) return false;
-  }
+// readtoend, a failed read being a fault that names host: false as soon as
+// bytes would hold more than limit.
+bool readorfault(int fd, const std::string& host, std::size_t limit, std::string& bytes) {
+  const int err = readtoend(fd, limit, bytes);
+  if (err > 0) TX_FAULT(faultfromerrno(err), describe("cannot read", host, err));
+  return err == 0;
 }
 
 // The current bytes of a file about to be replaced. Only a plain file counts
@@ -187,7 +178,7 @@ std::string currentbytes(const std::string& host) {
   }
   const std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* f) { ::close(*f); });
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) readtoend(fd, host, SIZE_MAX, bytes);
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) readorfault(fd, host, SIZE_MAX, bytes);
   return bytes;
 }
 
@@ -527,7 +518,7 @@ readresult readregularfile(const std::string& dospath, std::size_t limit, std::s
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return readresult::notregular;
   if (static_cast<unsigned long long>(st.st_size) > limit) return readresult::toolarge;
   std::string out;
-  if (!readtoend(fd, host, limit, out)) return readresult::toolarge;  // it grew while read
+  if (!readorfault(fd, host, limit, out)) return readresult::toolarge;  // it grew while read
   bytes.swap(out);
   return readresult::read;
 }

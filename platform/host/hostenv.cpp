@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/host/dirlisting.h"
@@ -41,21 +42,22 @@ int readhostfile(const std::string& hostpath, std::string& bytes) {
     return EISDIR;
   }
   std::string out;
+  const int err = readtoend(fd, SIZE_MAX, out);
+  ::close(fd);
+  if (err == 0) bytes.swap(out);
+  return err;
+}
+
+int readtoend(int fd, std::size_t limit, std::string& bytes) {
   char buf[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      return err;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    bytes.append(buf, static_cast<std::size_t>(n));
+    if (bytes.size() > limit) return -1;
   }
-  ::close(fd);
-  bytes.swap(out);
-  return 0;
 }
 
 int makedirs(const std::string& hostpath) {

@@ -1,6 +1,7 @@
 // Small host look-ups shared by the platform files: environment, home and
 // XDG directories, whole-file reads by host path.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -13,6 +14,9 @@ std::string homedir();
 std::string xdgdir(const char* var, const char* fallback);
 // Read a host file whole: 0, or the errno value of the failure.
 int readhostfile(const std::string& hostpath, std::string& bytes);
+// Everything left to read on fd, appended to bytes: 0, the errno value of a
+// failed read, or -1 as soon as bytes would hold more than limit.
+int readtoend(int fd, std::size_t limit, std::string& bytes);
 // Make a directory and its parents (mode 0755 before umask): 0 or errno.
 int makedirs(const std::string& hostpath);
 
