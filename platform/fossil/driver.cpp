@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 #include "platform/fossil/port.h"
 #include "platform/host/clock.h"
+#include "platform/host/sendout.h"
 #include "platform/host/settings.h"
 #include "platform/screen/screen.h"
 
@@ -61,18 +61,7 @@ void markgone(fossilport& p) {
 
 // Hand pending output to the kernel, as much as it takes without blocking.
 void pumpout(fossilport& p) {
-  while (!p.lost && !p.out.empty()) {
-    ssize_t n = p.issocket ? ::send(p.outfd, p.out.data(), p.out.size(), MSG_NOSIGNAL)
-                           : ::write(p.outfd, p.out.data(), p.out.size());
-    if (n > 0) {
-      p.out.erase(0, static_cast<std::size_t>(n));
-      p.lastprogress = monotonicseconds();
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    markgone(p);  // EPIPE, ECONNRESET, EIO ...
-  }
+  if (!p.lost && !sendpending(p.outfd, p.issocket, p.out, p.lastprogress)) markgone(p);
   if (!p.lost && !p.out.empty() && monotonicseconds() - p.lastprogress > kFossilStallSeconds)
     markgone(p);
 }

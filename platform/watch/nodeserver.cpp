@@ -13,6 +13,7 @@
 #include "platform/host/clock.h"
 #include "platform/host/dosfile.h"
 #include "platform/host/fault.h"
+#include "platform/host/sendout.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
 #include "platform/wait.h"
@@ -111,19 +112,11 @@ void queue(peer& p, const std::string& bytes) {
 
 // Send what the kernel takes now; a peer that went away is closed.
 void pump(peer& p) {
-  while (p.fd >= 0 && !p.out.empty()) {
-    const ssize_t n = ::send(p.fd, p.out.data(), p.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n > 0) {
-      p.out.erase(0, static_cast<std::size_t>(n));
-      p.waitingsince = monotonicseconds();
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+  if (p.fd < 0) return;
+  if (!sendpending(p.fd, true, p.out, p.waitingsince)) {
     closepeer(p);
     return;
   }
-  if (p.fd < 0) return;
   if (p.out.empty() && p.dirty) {
     p.dirty = false;
     queue(p, node.lastframe);
