@@ -5,6 +5,16 @@
 #include "platform/host/privatedir.h"
 #include "tavernix/session.h"
 
+int parsenodenumber(std::string_view text) {
+  if (text.empty() || text.size() > 3) return 0;
+  int node = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    node = node * 10 + (c - '0');
+  }
+  return node <= 255 ? node : 0;
+}
+
 std::string nodepath(std::string_view text, int node) {
   std::string out;
   out.reserve(text.size());

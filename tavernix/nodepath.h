@@ -10,6 +10,9 @@
 // The text with "%N" (or "%n") replaced by the node in decimal and "%%" by
 // one percent sign; any other "%" stays as it is.
 std::string nodepath(std::string_view text, int node);
+// A node number as a command line gives it: 1 to 255 in decimal; 0 for
+// anything else.
+int parsenodenumber(std::string_view text);
 // True when the text names a per-node path (holds "%N" or "%n").
 bool pernode(std::string_view text);
 

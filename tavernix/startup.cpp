@@ -122,10 +122,8 @@ std::string trimmedrest(const std::string& argument) {
 // The node of /N: 1 to 255 in decimal; anything else ends the run before a
 // wrong node's files are touched.
 int16_t nodenumber(const std::string& text) {
-  const bool digits = !text.empty() && text.size() <= 3 &&
-                      text.find_first_not_of("0123456789") == std::string::npos;
-  const int node = digits ? std::stoi(text) : 0;
-  if (node < 1 || node > 255) {
+  const int node = parsenodenumber(text);
+  if (node == 0) {
     sysopconsole("Node number must be 1 to 255: /N" + text + "\r\n");
     throw programend{};
   }

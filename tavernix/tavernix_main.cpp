@@ -4,15 +4,15 @@
 #include "common/programinfo.h"
 #include "common/programrun.h"
 #include "platform/fossil/driver.h"
-#include "platform/watch/watcher.h"
 #include "tavernix/log.h"
+#include "tavernix/longoptions.h"
 #include "tavernix/startup.h"
 
 namespace {
 
 std::string usage() {
   return "Usage: tavernix [/P<file>] [/L] [/N<node>] [/S<selection>]\n"
-         "       tavernix --nodes | --watch N\n"
+         "       tavernix --<option> [arguments]    (the -- options below)\n"
          "       tavernix --help | --version\n"
          "The door menu of a BBS node: run it in the node's directory for one caller.\n"
          "  /P<file>       parameter file (default tavernix.prm): a DOS path or a plain name\n"
@@ -21,24 +21,20 @@ std::string usage() {
          "                 and the parameter file's; %N in a path of the .PRM or .GAM\n"
          "                 becomes it\n"
          "  /S<selection>  one-shot: check the selection and hand it off, no menu (last)\n"
-         "Switches start with / or - and are read in upper case.\n"
-         "  --nodes        list the running nodes: node, caller, minutes left, where, since\n"
-         "  --watch N      watch node N's screen and type for its keyboard (F8, F9, keys\n"
-         "                 for the caller); Ctrl+] detaches and leaves the call alone\n" +
-         settingsusage() +
+         "Switches start with / or a single - and are read in upper case.\n" +
+         longoptionsusage() + settingsusage() +
          "Outcome: the exit file txexit<node>.<selection> in the current directory (the\n"
          "door's drop file written), or txexit<node>.$$<code> / txexit<node>.$<code> after\n"
          "a fatal error; an unexpected failure prints \"Error detected in line\" and writes\n"
-         "none. The exit status is always 0.\n";
+         "none. The exit status of a session is always 0; of a command line that is not\n"
+         "understood, 2.\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (helporversion(argc, argv, "tavernix", usage())) return 0;
-  const std::string first = argc > 1 ? argv[1] : "";
-  if (argc == 2 && first == "--nodes") return platform::listnodes();
-  if (argc == 3 && first == "--watch") return platform::watchnode(argv[2]);
+  if (int status = 0; runlongoption(argc, argv, usage(), status)) return status;
   // The BBS may end the node at any moment, in every kind of session.
   platform::fossilcatchhangups();
   return runprogram(argc, argv, startup, logline);

@@ -37,11 +37,4 @@ TEST(ProgramInfo, HelpAndVersionPrintAndDoNothingElse) {
   }
 }
 
-TEST(ProgramInfo, HelpBesideOtherArgumentsKeepsItsOldMeaning) {
-  node n;
-  const e2e::runresult r = n.run("tavernix", {"--help", "/SA"});  // "-", "-", "HELP", "SA"
-  EXPECT_EQ(r.out.find("Usage:"), std::string::npos);
-  EXPECT_EQ(e2e::exitfiles(n.dir.path()), std::vector<std::string>{"txexit1.A"});
-}
-
 }  // namespace

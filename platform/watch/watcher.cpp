@@ -149,12 +149,7 @@ int listnodes() {
   return 0;
 }
 
-int watchnode(const std::string& number) {
-  const int n = nodenumberof("node" + number + ".sock", ".sock");
-  if (n < 0) {
-    complain("--watch needs a node number, not \"" + number + "\"");
-    return 1;
-  }
+int watchnode(int n) {
   if (!::isatty(STDOUT_FILENO)) {
     complain("--watch draws the node's screen: run it on a terminal");
     return 1;

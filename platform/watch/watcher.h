@@ -12,6 +12,6 @@ int listnodes();
 // "tavernix --watch N": the node's screen drawn on this terminal until the
 // call ends or Ctrl+] detaches; the keys typed go to the node as if typed
 // at its keyboard. Returns the exit status.
-int watchnode(const std::string& number);
+int watchnode(int node);
 
 }  // namespace platform

@@ -1,0 +1,10 @@
+// The sysop's console options: the board's node list, watching a node, a
+// message to its caller, minutes given or taken.
+#pragma once
+#include <string>
+#include <vector>
+
+extern const char* const kNodesUsage;
+int nodesoption(const std::vector<std::string>& args);
+extern const char* const kWatchUsage;
+int watchoption(const std::vector<std::string>& args);
