@@ -18,7 +18,8 @@
 #   launcher.sh [NODE | FIRST-LAST | auto]   (default 1; run in the node's directory)
 #
 # NODE (1-255) runs that node; a range, or auto (nodes 1 to $TAVERNIX_NODES),
-# takes the first node no other call holds. A node is held by a lock on
+# takes the first node no other call holds. A node is a number: 01 is node 1,
+# in the lock, the exit file and /N alike. A node is held by a lock on
 # node<N>.lock (flock, util-linux) for the whole call, and tavernix gets it as
 # /N<N>, so one parameter file serves every node (its paths may carry %N).
 set -u
@@ -50,18 +51,23 @@ busy() {
   exit 0
 }
 
-isnode() {
-  case $1 in '' | *[!0-9]*) return 1 ;; esac
-  [ "$1" -ge 1 ] && [ "$1" -le 255 ]
+# The node number in a word, as tavernix reads /N: digits, leading zeros
+# dropped, 1 to 255.
+nodenumber() {
+  n=$1
+  case $n in '' | *[!0-9]*) return 1 ;; esac
+  while case $n in 0?*) ;; *) false ;; esac; do n=${n#0}; done
+  [ ${#n} -le 3 ] && [ "$n" -ge 1 ] && [ "$n" -le 255 ] && echo "$n"
 }
 
 want=${1:-1}
+first= last=
 case $want in
-  auto) first=1 last=$nodecount ;;
-  *-*) first=${want%%-*} last=${want#*-} ;;
-  *) first=$want last=$want ;;
+  auto) first=1 last=$(nodenumber "$nodecount") || first= ;;
+  *-*) first=$(nodenumber "${want%%-*}") && last=$(nodenumber "${want#*-}") || first= ;;
+  *) first=$(nodenumber "$want") && last=$first || first= ;;
 esac
-if ! isnode "$first" || ! isnode "$last" || [ "$first" -gt "$last" ]; then
+if [ -z "$first" ] || [ "$first" -gt "$last" ]; then
   say "nodes are 1 to 255: '$want' is no node, range or auto"
   exit 1
 fi

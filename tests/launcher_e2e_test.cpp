@@ -213,6 +213,35 @@ TEST(Launcher, EveryNodeBusyGetsOneLineAndEnds) {
   for (int fd : held) ::close(fd);
 }
 
+// A lock another call holds, on node 1.
+struct heldlock {
+  int fd;
+  explicit heldlock(const std::string& file)
+      : fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600)) {
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << file;
+  }
+  ~heldlock() { ::close(fd); }
+};
+
+// A node is a number: "01" is node 1, held or free, in the lock as in
+// tavernix's /N; two calls never share node 1 through two spellings.
+TEST(Launcher, TakesAZeroPaddedNodeAsItsNumber) {
+  site s;
+  heldlock one(s.dir.file("node1.lock"));
+  {
+    call c(s, "01");
+    c.until("All nodes are busy, please call again later.\r\n");
+    c.finish();
+  }
+  EXPECT_FALSE(e2e::exists(s.dir.file("node01.lock")));
+  call c(s, "001-02");
+  c.until("Node 2: (A) Arena");
+  c.until("Choose:");
+  c.caller.send("g\r");
+  c.finish();
+  EXPECT_EQ(e2e::exitfiles(s.dir.path()), std::vector<std::string>{"txexit2.G"});
+}
+
 TEST(Launcher, SaysSoWhenTheParameterFileIsMissing) {
   site s;
   ::unlink(s.dir.file("tavernix.prm").c_str());
