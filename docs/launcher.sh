@@ -21,7 +21,8 @@
 # takes the first node no other call holds. A node is a number: 01 is node 1,
 # in the lock, the exit file and /N alike. A node is held by a lock on
 # node<N>.lock (flock, util-linux) for the whole call, and tavernix gets it as
-# /N<N>, so one parameter file serves every node (its paths may carry %N).
+# /N<N>, so one parameter file serves every node (its paths may carry %N). A
+# lock file that cannot be opened is passed over with a message, for the next.
 set -u
 tavernix=${TAVERNIX:-tavernix}
 prm=${TAVERNIX_PRM:-tavernix.prm}  # the parameter file; %N becomes the node number
@@ -78,8 +79,9 @@ if command -v flock >/dev/null 2>&1; then
   while [ "$n" -le "$last" ]; do
     # Descriptor 9 holds the lock until this shell ends; the programs it
     # starts inherit it, so a door left running keeps its node busy.
-    exec 9>>"$locks/node$n.lock"
-    if flock -n 9; then
+    if ! { command exec 9>>"$locks/node$n.lock"; } 2>/dev/null; then
+      say "cannot open the lock file $locks/node$n.lock: node $n passed over"
+    elif flock -n 9; then
       node=$n
       break
     fi

@@ -242,6 +242,22 @@ TEST(Launcher, TakesAZeroPaddedNodeAsItsNumber) {
   EXPECT_EQ(e2e::exitfiles(s.dir.path()), std::vector<std::string>{"txexit2.G"});
 }
 
+// A lock file the launcher cannot open (here a directory) is passed over
+// with a message, and the next node serves the caller.
+TEST(Launcher, PassesOverALockFileItCannotOpen) {
+  site s;
+  s.dir.mkdir("node1.lock");
+  call c(s, "auto");
+  c.until("Node 2: (A) Arena");
+  c.until("Choose:");
+  c.caller.send("g\r");
+  const e2e::runresult r = c.finish();
+  EXPECT_NE(r.err.find("launcher: cannot open the lock file ./node1.lock: node 1 passed over"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(e2e::exitfiles(s.dir.path()), std::vector<std::string>{"txexit2.G"});
+}
+
 TEST(Launcher, SaysSoWhenTheParameterFileIsMissing) {
   site s;
   ::unlink(s.dir.file("tavernix.prm").c_str());
