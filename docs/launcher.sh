@@ -40,16 +40,28 @@ if [ -S /dev/stdin ] && ! [ -S /dev/fd/3 ]; then
   exec 3<&0
 fi
 
-# The one-line answer to a call that finds no free node: on the connection
-# when there is one, else on standard output (a BBS's terminal).
+# A line for the caller: on the connection when there is one, else on
+# standard output (a BBS's terminal).
+tell() {
+  if [ -S "/dev/fd/$fd" ]; then
+    printf '%s\r\n' "$1" >&"$fd"
+  else
+    printf '%s\r\n' "$1"
+  fi
+}
+
+# A call that finds no free node gets one line and ends.
 busy() {
   say "every node of $1 is busy"
-  if [ -S "/dev/fd/$fd" ]; then
-    printf 'All nodes are busy, please call again later.\r\n' >&"$fd"
-  else
-    printf 'All nodes are busy, please call again later.\r\n'
-  fi
+  tell 'All nodes are busy, please call again later.'
   exit 0
+}
+
+# A launcher set up wrong ends the call with a line that tells the caller.
+broken() {
+  say "$1"
+  tell 'The door menu is out of order, please call again later.'
+  exit 1
 }
 
 # The node number in a word, as tavernix reads /N: digits, leading zeros
@@ -64,13 +76,16 @@ nodenumber() {
 want=${1:-1}
 first= last=
 case $want in
-  auto) first=1 last=$(nodenumber "$nodecount") || first= ;;
+  auto)
+    last=$(nodenumber "$nodecount") ||
+      broken "TAVERNIX_NODES is how many nodes auto tries, 1 to 255: '$nodecount' is not"
+    first=1
+    ;;
   *-*) first=$(nodenumber "${want%%-*}") && last=$(nodenumber "${want#*-}") || first= ;;
   *) first=$(nodenumber "$want") && last=$first || first= ;;
 esac
 if [ -z "$first" ] || [ "$first" -gt "$last" ]; then
-  say "nodes are 1 to 255: '$want' is no node, range or auto"
-  exit 1
+  broken "nodes are 1 to 255: '$want' is no node, range or auto"
 fi
 
 node=

@@ -71,13 +71,15 @@ struct call {
 
   // The connection as descriptor 3 (a BBS, systemd), or as standard input and
   // output (inetd, tcpserver); either way the port is socket 3.
-  explicit call(const site& s, const std::string& nodes, bool onstdio = false)
+  explicit call(const site& s, const std::string& nodes, bool onstdio = false,
+                std::vector<std::pair<std::string, std::string>> env = {})
       : caller(onstdio ? 0 : 3) {
     e2e::runoptions o;
     if (onstdio) o.stdoutfd = caller.childend();
     o.cwd = s.dir.path();
     o.args = {e2e::sourcedir() + "/docs/launcher.sh", nodes};
     o.env = {{"TAVERNIX", e2e::binary("tavernix")}, {"DOORS", s.dir.file("doors")}};
+    o.env.insert(o.env.end(), env.begin(), env.end());
     o.ini = "[ports]\n0 = socket 3 raw\n";
     o.faketime = "@1991-12-31 23:30:00";
     o.caller = &caller;
@@ -256,6 +258,25 @@ TEST(Launcher, PassesOverALockFileItCannotOpen) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(e2e::exitfiles(s.dir.path()), std::vector<std::string>{"txexit2.G"});
+}
+
+// A node count that is no node count is named as such, and the caller hears
+// that the menu is out of order; nothing runs.
+TEST(Launcher, ChecksTheNodeCountOnce) {
+  for (const char* count : {"0", "300", "abc", "08x"}) {
+    SCOPED_TRACE(count);
+    site s;
+    call c(s, "auto", false, {{"TAVERNIX_NODES", count}});
+    c.until("The door menu is out of order, please call again later.\r\n");
+    const e2e::runresult r = c.launcher->wait();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(std::string("launcher: TAVERNIX_NODES is how many nodes auto tries, 1 to "
+                                     "255: '") +
+                         count + "' is not"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(e2e::exitfiles(s.dir.path()).empty());
+  }
 }
 
 TEST(Launcher, SaysSoWhenTheParameterFileIsMissing) {
