@@ -23,6 +23,11 @@
 # node<N>.lock (flock, util-linux) for the whole call, and tavernix gets it as
 # /N<N>, so one parameter file serves every node (its paths may carry %N). A
 # lock file that cannot be opened is passed over with a message, for the next.
+#
+# The launcher's messages go to its standard error. A door's standard error,
+# and the standard output of a door that talks on the socket or its own line,
+# go to the node's door log ($TAVERNIX_DOORLOG), never to the caller: with the
+# connection as standard output (inetd, tcpserver) they would reach him.
 set -u
 tavernix=${TAVERNIX:-tavernix}
 prm=${TAVERNIX_PRM:-tavernix.prm}  # the parameter file; %N becomes the node number
@@ -30,6 +35,7 @@ nodecount=${TAVERNIX_NODES:-8}     # the nodes of "auto"
 locks=${TAVERNIX_LOCKS:-.}         # where node<N>.lock lives
 doors=${DOORS:-/srv/bbs/doors}
 fd=${TAVERNIX_FD:-3}               # the caller's socket, as in "[ports] 0 = socket 3"
+doorlog=${TAVERNIX_DOORLOG:-node%N.log}  # a door's messages; %N becomes the node number
 
 say() { echo "launcher: $*" >&2; }
 
@@ -112,6 +118,11 @@ else
 fi
 
 prm=$(printf '%s\n' "$prm" | sed "s/%N/$node/g")
+doorlog=$(printf '%s\n' "$doorlog" | sed "s/%N/$node/g")
+if ! { : >>"$doorlog"; } 2>/dev/null; then
+  say "cannot write the door log $doorlog: a door's messages go to standard error"
+  doorlog=/dev/stderr
+fi
 
 # The door type in an exit file: the session record holds the games record at
 # offset 766, whose door type is the 16-bit number at its offset 155.
@@ -177,5 +188,5 @@ while :; do
     # would talk to whatever this shell's output is (a BBS console).
     G) (cd "$doors/bre" && exec ./bre <&"$fd" >&"$fd") ;;
     *) say "no door for $exitfile" ;;
-  esac
+  esac >>"$doorlog" 2>&1
 done

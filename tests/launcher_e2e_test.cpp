@@ -58,7 +58,9 @@ struct site {
               "echo \"$1\" >> ../runs\n"
               "name=$(sed -n 6p \"$1\" | tr -d '\\r')\n"
               "node=$(sed -n 11p \"$1\" | tr -d '\\r')\n"
-              "printf 'In the Arena: %s on node %s\\r\\n' \"$name\" \"$node\" >&3\n");
+              "printf 'In the Arena: %s on node %s\\r\\n' \"$name\" \"$node\" >&3\n"
+              "echo 'arena: out of the pit' >&2\n"
+              "echo 'arena: memory ok'\n");
     ::chmod(dir.file("doors/lord/lord").c_str(), 0755);
   }
 };
@@ -137,6 +139,10 @@ TEST(Launcher, MovesACallerOnStandardInputToDescriptor3) {
   c.finish();
   EXPECT_EQ(lines(e2e::readfile(s.dir.file("doors/lord/n1/DOOR32.SYS")))[1], "3");
   EXPECT_EQ(e2e::exitfiles(s.dir.path()), std::vector<std::string>{"txexit1.G"});
+  // The door's own standard output and error, with the connection as the
+  // launcher's standard output, go to the node's door log, not to the caller.
+  EXPECT_EQ(c.seen.find("arena:"), std::string::npos) << c.seen;
+  EXPECT_EQ(e2e::readfile(s.dir.file("node1.log")), "arena: out of the pit\narena: memory ok\n");
 }
 
 TEST(Launcher, LeavesOnAFatalEnd) {
