@@ -199,6 +199,25 @@ std::vector<std::string> asinetd(const site& s, const std::vector<std::string>& 
   return v;
 }
 
+// Each recipe's connection limit is above the launcher's node count, so a
+// caller beyond the nodes reaches the launcher and its busy line.
+TEST(Recipes, LetInMoreCallersThanTheLauncherHasNodes) {
+  std::string nodes;
+  for (const std::string& line : recipelines("launcher.sh"))
+    if (line.rfind("nodecount=${TAVERNIX_NODES:-", 0) == 0)
+      nodes = line.substr(line.find(":-") + 2, line.find('}') - line.find(":-") - 2);
+  ASSERT_FALSE(nodes.empty());
+  const std::vector<std::string> tcpserver = words(recipelines("inetd/tcpserver.sh").at(0));
+  std::string c;
+  for (std::size_t i = 0; i + 1 < tcpserver.size(); ++i)
+    if (tcpserver[i] == "-c") c = tcpserver[i + 1];
+  for (const std::string& limit : {setting("systemd/tavernix.socket", "MaxConnections"),
+                                   setting("inetd/tavernix.xinetd", "instances"), c}) {
+    ASSERT_FALSE(limit.empty());
+    EXPECT_GT(std::stoi(limit), std::stoi(nodes));
+  }
+}
+
 TEST(Recipes, SystemdSocketUnit) {
   if (!have("systemd-socket-activate")) GTEST_SKIP() << "no systemd-socket-activate";
   site s;

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Telnet callers on port 2323 without inetd or systemd: tcpserver (ucspi-tcp)
-# starts a launcher per connection, at most 8 at once, in /srv/bbs/tavernix.
+# starts a launcher per connection in /srv/bbs/tavernix, at most 16 at once: more
+# than the launcher's 8 nodes, so that a caller beyond them hears that every node
+# is busy instead of waiting in silence for tcpserver to take his connection.
 # The connection is standard input and output; the launcher moves it to
 # descriptor 3 ("[ports] 0 = socket 3"). -H and -R skip the DNS and ident
 # look-ups that would keep the caller waiting.
-cd /srv/bbs/tavernix && exec tcpserver -HR -c 8 0.0.0.0 2323 /bin/sh /srv/bbs/tavernix/launcher.sh auto
+cd /srv/bbs/tavernix && exec tcpserver -HR -c 16 0.0.0.0 2323 /bin/sh /srv/bbs/tavernix/launcher.sh auto
