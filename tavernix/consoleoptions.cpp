@@ -1,24 +1,125 @@
 #include "tavernix/consoleoptions.h"
 
+#include "platform/host/hostenv.h"
+#include "platform/watch/consoledir.h"
 #include "platform/watch/watcher.h"
 #include "tavernix/longoptions.h"
 #include "tavernix/nodepath.h"
 
+namespace {
+
+// The words of a console option: --board DIR and --plain wherever they
+// stand, the rest in their order.
+struct consolewords {
+  std::string board;  // "": the default console directory
+  bool plain = false;
+  std::vector<std::string> rest;
+  std::string wrong;  // why they cannot be used
+};
+
+consolewords splitwords(const std::string& option, const std::vector<std::string>& args,
+                        bool plainallowed) {
+  consolewords w;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--board") {
+      if (i + 1 == args.size() || args[i + 1].empty()) {
+        w.wrong = "--board needs the board's directory";
+        return w;
+      }
+      w.board = args[++i];
+    } else if (args[i] == "--plain" && plainallowed) {
+      w.plain = true;
+    } else if (args[i].compare(0, 2, "--") == 0) {
+      w.wrong = option + " does not take " + args[i];
+      return w;
+    } else {
+      w.rest.push_back(args[i]);
+    }
+  }
+  return w;
+}
+
+std::string boarddir(const consolewords& w) {
+  return w.board.empty() ? platform::consoledir() : w.board;
+}
+
+// The words of an option that names a node first, and the node: 0 after
+// the usage was given (status).
+int nodewords(const std::string& option, const std::vector<std::string>& args, consolewords& w,
+              int& status) {
+  w = splitwords(option, args, false);
+  const int node = w.rest.empty() ? 0 : parsenodenumber(w.rest[0]);
+  if (!w.wrong.empty())
+    status = badusage(w.wrong);
+  else if (node == 0)
+    status = badusage(option + (w.rest.empty()
+                                    ? " needs a node number"
+                                    : ": a node number is 1 to 255, not \"" + w.rest[0] + "\""));
+  return w.wrong.empty() ? node : 0;
+}
+
+}  // namespace
+
 const char* const kNodesUsage =
-    "  --nodes        list the running nodes: node, caller, minutes left, where, since\n";
+    "  --nodes [--plain] [--board DIR]\n"
+    "                 the board's nodes: caller, minutes left, where, since, address;\n"
+    "                 --plain: the running ones as tab-separated lines for scripts.\n"
+    "                 Status 1 when no node has a caller\n";
 
 int nodesoption(const std::vector<std::string>& args) {
-  if (!args.empty()) return badusage("--nodes takes no argument: " + args[0]);
-  return platform::listnodes();
+  const consolewords w = splitwords("--nodes", args, true);
+  if (!w.wrong.empty()) return badusage(w.wrong);
+  if (!w.rest.empty()) return badusage("--nodes takes no argument: " + w.rest[0]);
+  const int nodes = parsenodenumber(platform::hostenv("TAVERNIX_NODES"));
+  return platform::listnodes(boarddir(w), nodes, w.plain);
 }
 
 const char* const kWatchUsage =
-    "  --watch N      watch node N's screen and type for its keyboard (F8, F9, keys\n"
-    "                 for the caller); Ctrl+] detaches and leaves the call alone\n";
+    "  --watch N [--board DIR]\n"
+    "                 watch node N's screen and type for its keyboard (F8, F9, keys\n"
+    "                 for the caller); F2 writes its caller a message, F3 gives\n"
+    "                 five minutes, F4 takes five; Ctrl+] detaches\n";
 
 int watchoption(const std::vector<std::string>& args) {
-  if (args.size() != 1) return badusage("--watch needs one node number");
-  const int node = parsenodenumber(args[0]);
-  if (node == 0) return badusage("--watch: a node number is 1 to 255, not \"" + args[0] + "\"");
-  return platform::watchnode(node);
+  consolewords w;
+  int status = 0;
+  const int node = nodewords("--watch", args, w, status);
+  if (node == 0) return status;
+  if (w.rest.size() > 1) return badusage("--watch takes one node number");
+  return platform::watchnode(boarddir(w), node);
+}
+
+const char* const kSendUsage =
+    "  --send N TEXT [--board DIR]\n"
+    "                 show node N's caller a message from the sysop at the menu\n";
+
+int sendoption(const std::vector<std::string>& args) {
+  consolewords w;
+  int status = 0;
+  const int node = nodewords("--send", args, w, status);
+  if (node == 0) return status;
+  std::string text;
+  for (std::size_t i = 1; i < w.rest.size(); ++i) text += (i > 1 ? " " : "") + w.rest[i];
+  if (text.find_first_not_of(' ') == std::string::npos)
+    return badusage("--send needs the text of the message");
+  return platform::asknoderequest(boarddir(w), node, "send " + text + "\n");
+}
+
+const char* const kTimeUsage =
+    "  --time N +M | -M [--board DIR]\n"
+    "                 give node N's caller M minutes more (+) or take M (-)\n";
+
+int timeoption(const std::vector<std::string>& args) {
+  consolewords w;
+  int status = 0;
+  const int node = nodewords("--time", args, w, status);
+  if (node == 0) return status;
+  const std::string change = w.rest.size() == 2 ? w.rest[1] : std::string();
+  const bool sign = !change.empty() && (change[0] == '+' || change[0] == '-');
+  const std::string digits = sign ? change.substr(1) : std::string();
+  if (w.rest.size() != 2 || !sign || digits.empty() || digits.size() > 4 ||
+      digits.find_first_not_of("0123456789") != std::string::npos ||
+      digits.find_first_not_of('0') == std::string::npos)
+    return badusage("--time needs a node and +M or -M minutes (1 to 9999)");
+  return platform::asknoderequest(boarddir(w), node, "time " + change + "\n");
 }

@@ -88,7 +88,8 @@ void finalexit() {
   writeexitrecord(name);
   std::string door = fieldblanktrim(dorparm.game.name);
   if (door.empty()) door = uppertext(sel);
-  platform::watchhandoff(door, dorparm.timeleft);
+  // A return to the BBS leaves nothing for the console to list.
+  if (dorparm.game.doortype != 0) platform::watchhandoff(door);
   platform::watchending(name + " handed off to " + door);
   if (dorparm.oneshot == 0) closefossil();
 }

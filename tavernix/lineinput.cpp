@@ -1,10 +1,13 @@
 #include "tavernix/lineinput.h"
 
+#include <algorithm>
+
 #include "platform/host/clock.h"
 #include "platform/host/wholenumber.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
 #include "tavernix/callerline.h"
+#include "tavernix/consolerequests.h"
 #include "tavernix/fatal.h"
 #include "tavernix/idlewake.h"
 #include "tavernix/keypause.h"
@@ -63,7 +66,7 @@ void normalisereceived(std::string& received) {
   receivedcr = c == kEnter;
 }
 
-std::string lineinput(int16_t masked) {
+std::string lineinput(int16_t masked, void (*prompt)()) {
   std::string result;
   kbflush();
   double idlestart = idlebase();
@@ -136,8 +139,14 @@ std::string lineinput(int16_t masked) {
 
     checkcarrier();
 
-    if (counttime()) {
+    const bool counted = counttime();
+    if (takeconsoleminutes() || counted) {
       if (dorparm.timeleft <= 0) timeisup();
+      statusline();
+    }
+    if (prompt != nullptr && showconsolemessage()) {
+      prompt();
+      echo(masked, result);
       statusline();
     }
 
@@ -155,7 +164,10 @@ std::string lineinput(int16_t masked) {
     if (idletimeapplies() && platform::clocktimer() - idlestart > dorparm.tavernix.timeout)
       idletimeout();
     if (!localsession(dorparm)) {
-      const long idle = static_cast<long>(platform::floorof(platform::clocktimer() - idlestart));
+      // Counted as the reminder counts it, and never below nought: the start is
+      // rounded to the nearest second, so "now" may still be short of it.
+      const long idle =
+          std::max(0L, static_cast<long>(platform::floorof(platform::clocktimer()) - idlestart));
       vidwrite(numtext(idle) + " ", dorparm.statusrow, 77, 0x7F);
     }
 

@@ -14,10 +14,9 @@ int helpwithothers(const std::vector<std::string>&) {
 
 // Add an option with one row (its handler declared in its own header).
 const longoption kOptions[] = {
-    {"--help", helpwithothers, ""},
-    {"--version", helpwithothers, ""},
-    {"--nodes", nodesoption, kNodesUsage},
-    {"--watch", watchoption, kWatchUsage},
+    {"--help", helpwithothers, ""},        {"--version", helpwithothers, ""},
+    {"--nodes", nodesoption, kNodesUsage}, {"--watch", watchoption, kWatchUsage},
+    {"--send", sendoption, kSendUsage},    {"--time", timeoption, kTimeUsage},
 };
 
 const std::string* usagetext = nullptr;

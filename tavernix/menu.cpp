@@ -23,6 +23,19 @@ constexpr long kChunk = 65536;
 
 std::string bytes(const char* s, std::size_t n) { return std::string(s, n); }
 
+void showprompt(int16_t& stopflag) {
+  modemsend(videopick("", "\x1b[1;33;40m", bytes("\x16\x01\x01", 3)));
+  renderline(fieldblanktrim(dorparm.tavernix.prompt), stopflag);
+  debugline("Printing Prompt!");
+  modemsend(videopick("", "\x1b[1;36;40m", bytes("\x16\x01\x0F", 3)));
+}
+
+// After a message from the sysop, the caller is asked again.
+void showpromptagain() {
+  int16_t stopflag = 0;
+  showprompt(stopflag);
+}
+
 // The menu file line by line: split at LF, a CR before it dropped, any other
 // byte kept, no limit on a line's length. Read in chunks, so only the line
 // being rendered is held.
@@ -117,14 +130,10 @@ void menupass(const optionlist& options) {
     debugline("Help level too high to show menu file");
   }
 
-  modemsend(videopick("", "\x1b[1;33;40m", bytes("\x16\x01\x01", 3)));
-  renderline(fieldblanktrim(dorparm.tavernix.prompt), stopflag);
-  debugline("Printing Prompt!");
-
-  modemsend(videopick("", "\x1b[1;36;40m", bytes("\x16\x01\x0F", 3)));
+  showprompt(stopflag);
   statusline();
 
-  const std::string typed = lineinput(0);
+  const std::string typed = lineinput(0, showpromptagain);
   if (typed == "\r") return;
 
   checkcarrier();

@@ -5,6 +5,7 @@
 #include "common/helpers.h"
 #include "common/programrun.h"
 #include "common/recordfile.h"
+#include "platform/watch/nodeserver.h"
 #include "tavernix/callerline.h"
 #include "tavernix/doorfile/doorfile.h"
 #include "tavernix/fatal.h"
@@ -61,6 +62,8 @@ bool passwordtest() {
 [[noreturn]] void handoff() {
   checkcarrier();
   counttime();
+  // The console lists the caller's minutes, not the door's share of them.
+  platform::watchminutes(dorparm.timeleft);
   debugline("Checking Max Time for this door");
   if (dorparm.game.maxtime > 0 && dorparm.game.maxtime < dorparm.timeleft)
     dorparm.timeleft = dorparm.game.maxtime;

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -139,11 +140,18 @@ struct watchednode {
     const e2e::runresult r = program->wait();
     EXPECT_TRUE(e2e::endednormally(r)) << r.err;
   }
+  // The running nodes as "--nodes --plain" gives them.
   std::vector<std::string> nodes() const {
     e2e::runoptions o = options();
-    o.args = {"--nodes"};
+    o.args = {"--nodes", "--plain"};
+    return nodesby(o);
+  }
+  std::vector<std::string> nodesby(const e2e::runoptions& o) const {
     const e2e::runresult r = e2e::run("tavernix", o);
-    EXPECT_TRUE(e2e::endednormally(r)) << r.status << " " << r.signal << " " << r.err;
+    // Status 1, and where it looked, when no node has a caller.
+    EXPECT_TRUE(r.exited && (r.status == 0 || (r.status == 1 && r.out.empty() &&
+                                               r.err.find(consoledir) != std::string::npos)))
+        << r.status << " " << r.signal << " " << r.err;
     std::vector<std::string> lines = splitby(r.out, '\n');
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
@@ -183,6 +191,16 @@ bool showsmenu(const dump& d) {
   for (int r = 1; r <= d.rows; ++r) menu = menu || d.row(r).find("(A) Arena") == 0;
   return menu && d.row(24).find("John Smith") == 0 &&
          d.row(25).find("[F8] = Return to BBS  [F9] = Display On/Off") == 0;
+}
+
+// The node's status line, row 24, holds text.
+auto statusshows(const std::string& text) {
+  return [text](const dump& x) { return x.row(24).find(text) != std::string::npos; };
+}
+
+void detach(watcher& w) {
+  w.term.type("\x1d");
+  w.finish();
 }
 
 // The program's own pid: the child is faketime, which runs it as its child.
@@ -280,6 +298,7 @@ TEST(WatchNodes, TheIdleCounterCountsWhileWatched) {
   ASSERT_TRUE(w.sees(showsmenu, d));
   auto idle = [](const dump& x) { return std::atoi(x.row(25).substr(76, 3).c_str()); };
   const int first = idle(d);
+  EXPECT_GE(first, 0) << d.row(25);
   EXPECT_TRUE(w.sees([&](const dump& x) { return idle(x) >= first + 3; }, d)) << d.row(25);
   n.caller.send("a\r");
   n.finish();
@@ -396,6 +415,243 @@ TEST(WatchNodes, APeerOfAnotherUserIsRefused) {
   EXPECT_NE(e2e::readfile(n.dir.file("node.log")).find("Console: refused uid 65534"),
             std::string::npos)
       << e2e::readfile(n.dir.file("node.log"));
+}
+
+// The board's directory is the console's by default: a node run by a
+// service and a sysop's shell with other environments meet there, and
+// --board reaches it from elsewhere.
+TEST(WatchNodes, TheBoardsDirectoryIsTheConsoleWhateverTheEnvironment) {
+  watchednode n;
+  n.consoledir = n.dir.path();
+  e2e::runoptions o = n.options();
+  o.ini = "[ports]\n0 = socket 3 raw\n";
+  o.args = {"/Pnode.prm"};
+  o.caller = &n.caller;
+  o.env = {{"XDG_RUNTIME_DIR", n.dir.file("service-run")}};
+  n.program = std::make_unique<e2e::child>("tavernix", o);
+  n.atmenu();
+
+  e2e::runoptions shell = o;
+  shell.caller = nullptr;
+  shell.args = {"--nodes", "--plain"};
+  shell.env = {{"XDG_RUNTIME_DIR", n.dir.file("login-run")}, {"HOME", n.dir.file("home")}};
+  std::vector<std::string> lines = n.nodesby(shell);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(0, 13), "1\tJohn Smith\t");
+
+  e2e::scratchdir elsewhere;
+  shell.cwd = elsewhere.path();
+  shell.args = {"--nodes", "--board", n.dir.path()};
+  const e2e::runresult table = e2e::run("tavernix", shell);
+  EXPECT_EQ(table.status, 0) << table.err;
+  const std::vector<std::string> rows = splitby(table.out, '\n');
+  ASSERT_GE(rows.size(), 2u) << table.out;
+  EXPECT_EQ(rows[0].substr(0, 17), "Node  Caller     ") << table.out;
+  EXPECT_EQ(rows[1].substr(0, 42), "   1  John Smith            1469  menu    ") << table.out;
+
+  shell.args = {"--nodes"};  // where nothing runs: it says where it looked
+  const e2e::runresult none = e2e::run("tavernix", shell);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("no caller on any node of " + elsewhere.path()), std::string::npos)
+      << none.err;
+  n.caller.send("b\r");
+  n.finish();
+}
+
+// Every node of the board gets a line: free ones, a node that does not
+// answer, a door's status file; status files that are not plain small
+// files of ours, or that name a run that is over, are skipped.
+TEST(WatchNodes, TheListShowsFreeSilentAndDoorNodesAndSkipsBadStatusFiles) {
+  watchednode n;
+  n.start();
+  e2e::scratchdir& d = n.dir;
+  // Node 2: a socket nobody serves in time (bound, listening, never read).
+  const int silent = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  const std::string silentpath = n.consoledir + "/node2.sock";
+  std::strncpy(a.sun_path, silentpath.c_str(), sizeof a.sun_path - 1);
+  ASSERT_EQ(::bind(silent, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(silent, 4), 0);
+  // Node 3: in a door, its launcher (this test) still running.
+  std::string run;
+  {
+    std::ifstream st("/proc/self/stat");
+    std::string all((std::istreambuf_iterator<char>(st)), std::istreambuf_iterator<char>());
+    std::istringstream rest(all.substr(all.rfind(')') + 2));
+    std::string w;
+    for (int f = 3; f <= 22 && rest >> w; ++f) run = w;
+  }
+  const std::string mine = std::to_string(::getpid());
+  d.write("console/node3.status",
+          "node 3\ncaller Ann Lee\nminutes 50\ndoor Bank\nsince "
+          "1991-12-31T23:10:00\npid " +
+              mine + "\nrun " + run + "\n");
+  // Node 4: the same pid, but another run's file (the pid was reused).
+  d.write("console/node4.status",
+          "node 4\ncaller Old Run\nminutes 5\ndoor Bank\nsince "
+          "1991-12-31T22:00:00\npid " +
+              mine + "\nrun 1\n");
+  ASSERT_EQ(::mkfifo((n.consoledir + "/node5.status").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (n.consoledir + "/node6.status").c_str()), 0);
+  d.write("console/node7.lock", "");  // a launcher's lock: a node of the board, free
+
+  e2e::runoptions o = n.options();
+  o.args = {"--nodes"};
+  o.env = {{"TAVERNIX_NODES", "8"}};
+  const e2e::runresult r = e2e::run("tavernix", o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> rows = splitby(r.out, '\n');
+  ASSERT_EQ(rows.size(), 10u) << r.out;  // header, 8 nodes, the last line end
+  EXPECT_EQ(rows[1].substr(0, 17), "   1  John Smith ") << r.out;
+  EXPECT_EQ(rows[2], "   2  (not answering)") << r.out;
+  EXPECT_EQ(rows[3], "   3  Ann Lee                 50  door Bank         12-31 23:10") << r.out;
+  EXPECT_EQ(rows[4], "   4  (free)");
+  EXPECT_EQ(rows[5], "   5  (refused: see above)");
+  EXPECT_EQ(rows[6], "   6  (refused: see above)");
+  EXPECT_EQ(rows[7], "   7  (free)");
+  EXPECT_EQ(rows[8], "   8  (free)");
+  EXPECT_NE(r.err.find("node 2: " + silentpath + ": no answer"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(n.consoledir + "/node5.status: not a regular file; skipped"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find(n.consoledir + "/node6.status: a link; skipped"), std::string::npos)
+      << r.err;
+  ::close(silent);
+  n.caller.send("b\r");
+  n.finish();
+}
+
+// A request whose sender half-closes at once is still answered; an answer
+// stays a line however long the launcher's report of the door was.
+TEST(WatchNodes, AHalfClosedRequestAndALongDoorReportAreAnswered) {
+  watchednode n;
+  n.start();
+  const int report = connectto(n.socketpath());
+  ASSERT_GE(report, 0);
+  const std::string door = "door " + std::string(500, 'L') + "\n";
+  ASSERT_EQ(::send(report, door.data(), door.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(door.size()));
+  ::close(report);
+  ASSERT_TRUE(eventually([&] {
+    const std::vector<std::string> lines = n.nodes();
+    return lines.size() == 1 && lines[0].find("\tdoor LLLL") != std::string::npos;
+  }));
+  const int fd = connectto(n.socketpath());
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::send(fd, "info\n", 5, MSG_NOSIGNAL), 5);
+  ::shutdown(fd, SHUT_WR);
+  std::string got;
+  char buf[1024];
+  pollfd pf{fd, POLLIN, 0};
+  for (ssize_t k; ::poll(&pf, 1, 10000) > 0 && (k = ::recv(fd, buf, sizeof buf, 0)) > 0;)
+    got.append(buf, static_cast<std::size_t>(k));
+  ::close(fd);
+  EXPECT_EQ(got.substr(0, 18), "node 1\tJohn Smith\t") << got;
+  EXPECT_LT(got.size(), 512u);
+  n.caller.send("b\r");
+  n.finish();
+}
+
+// "Return to BBS" (a door of type 0) leaves no status file behind.
+TEST(WatchNodes, AReturnToTheBbsLeavesNoStatusFile) {
+  watchednode n;
+  n.dir.write("node.gam", e2e::gamesfile({e2e::door("A", "Arena", 1), e2e::door("Q", "Back", 0)}));
+  n.start();
+  n.caller.send("q\r");
+  n.finish();
+  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.Q"});
+  EXPECT_EQ(e2e::listdir(n.consoledir), std::vector<std::string>{});
+}
+
+// A message from the sysop reaches the caller at the menu, who is asked
+// again; minutes given show on the node's status line, in the list and in
+// the exit file.
+TEST(WatchNodes, SendAndTimeReachTheCaller) {
+  watchednode n;
+  n.start();
+  e2e::runoptions o = n.options();
+  o.faketime.clear();
+  o.args = {"--send", "1", "Back", "in", "five"};
+  e2e::runresult r = e2e::run("tavernix", o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Node 1: the message waits for John Smith at the menu\n");
+  std::string got;
+  const std::string message = "Message from the sysop: Back in five\r\n";
+  EXPECT_TRUE(n.caller.receiveuntil(message, got)) << got;
+  std::string after = got.substr(got.find(message));
+  if (after.find("Choose:") == std::string::npos) {  // asked again
+    EXPECT_TRUE(n.caller.receiveuntil("Choose:", got)) << got;
+    after = got.substr(got.find(message));
+  }
+  EXPECT_NE(after.find("Choose:"), std::string::npos) << after;
+
+  o.args = {"--time", "1", "+15"};
+  r = e2e::run("tavernix", o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Node 1: +15 minutes for John Smith\n");
+  ASSERT_TRUE(eventually([&] {
+    const std::vector<std::string> lines = n.nodes();
+    return lines.size() == 1 && splitby(lines[0], '\t')[2] == "1484";
+  }));
+  watcher w(n, "w");
+  dump d;
+  EXPECT_TRUE(w.sees(statusshows("1484 min"), d)) << d.row(24);
+  detach(w);
+  n.caller.send("a\r");
+  n.finish();
+  ASSERT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.A"});
+  EXPECT_EQ(e2e::exitrecord(n.dir.file("txexit1.A")).geti16(e2e::exitrec::timeleft), 1484);
+
+  o.args = {"--send", "1", "Hello"};  // nobody there now
+  r = e2e::run("tavernix", o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("node 1 "), std::string::npos) << r.err;
+}
+
+// F2 writes the caller a message from the watch, F3 gives five minutes.
+TEST(WatchNodes, TheWatchersKeysSendAMessageAndMinutes) {
+  watchednode n;
+  n.start();
+  watcher w(n, "w");
+  dump d;
+  ASSERT_TRUE(w.sees(showsmenu, d));
+  w.term.type("\x1bOQ");  // F2 on an xterm
+  ASSERT_TRUE(w.sees([](const dump& x) { return x.row(25).find("Message to the caller") == 0; }, d))
+      << d.row(25);
+  w.term.type("Hi there\r");
+  std::string got;
+  EXPECT_TRUE(n.caller.receiveuntil("Message from the sysop: Hi there", got)) << got;
+  w.term.type("\x1bOR");  // F3
+  EXPECT_TRUE(w.sees(statusshows("1474 min"), d)) << d.row(24);
+  detach(w);
+  n.caller.send("b\r");
+  n.finish();
+}
+
+// The watcher's terminal goes away: it ends at once instead of spinning.
+TEST(WatchNodes, AWatcherWhoseTerminalClosesEnds) {
+  watchednode n;
+  n.start();
+  auto term = std::make_unique<e2e::terminal>();
+  const std::string dumpfile = n.dir.file("gone.dump");
+  e2e::runoptions o = n.options();
+  o.faketime.clear();
+  o.args = {"--watch", "1"};
+  o.stdinfd = term->slave();
+  o.stdoutfd = term->slave();
+  o.env = {{"TERM", "xterm"}, {"TX_SCREENDUMP", dumpfile}};
+  e2e::child w("tavernix", o);
+  dump d;
+  ASSERT_TRUE(eventually([&] { return readdump(dumpfile, d) && showsmenu(d); }));
+  const auto began = steady_clock::now();
+  term.reset();  // both ends closed here: the watcher's terminal hangs up
+  const e2e::runresult r = w.wait();
+  EXPECT_TRUE(r.exited) << r.signal;
+  EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - began).count(), 1000);
+  EXPECT_EQ(n.nodes().size(), 1u);
+  n.caller.send("b\r");
+  n.finish();
 }
 
 TEST(WatchNodes, TheSocketOfAKilledNodeIsReplaced) {

@@ -1,5 +1,6 @@
 #include "platform/watch/consoledir.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,10 +17,6 @@ namespace platform {
 
 namespace {
 
-const char* const kRunDir = "/run/tavernix";
-
-bool writabledir(const std::string& dir) { return ::access(dir.c_str(), W_OK | X_OK) == 0; }
-
 std::string currentdir() {
   char buf[4096];
   return ::getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string(".");
@@ -29,12 +26,7 @@ std::string currentdir() {
 
 std::string consoledir() {
   const std::string& configured = settings().consoledir;
-  if (!configured.empty()) return configured;
-  const std::string runtime = hostenv("XDG_RUNTIME_DIR");
-  if (!runtime.empty() && runtime.front() == '/') return runtime + "/tavernix";
-  struct stat st {};
-  if (::stat(kRunDir, &st) == 0 ? writabledir(kRunDir) : writabledir("/run")) return kRunDir;
-  return currentdir();
+  return configured.empty() ? currentdir() : configured;
 }
 
 std::string prepareconsoledir(const std::string& dir) {
@@ -52,8 +44,73 @@ std::string prepareconsoledir(const std::string& dir) {
     if (::lstat(dir.c_str(), &st) != 0) return dir + ": " + std::strerror(errno);
   }
   if (!S_ISDIR(st.st_mode)) return dir + ": not a directory";
-  if (st.st_uid != ::geteuid() && st.st_uid != 0) return dir + ": owned by another user";
+  return untrusteddir(dir);
+}
+
+bool trusteduid(unsigned uid) { return uid == ::geteuid() || uid == 0; }
+
+std::string untrusteddir(const std::string& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) return dir + ": " + std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return dir + ": not a directory";
+  if (!trusteduid(st.st_uid))
+    return dir + ": owned by another user (uid " + std::to_string(st.st_uid) + ")";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return dir + ": others can write it";
   return std::string();
+}
+
+bool peeruid(int fd, unsigned& uid, long& pid) {
+  ucred cred{};
+  socklen_t length = sizeof cred;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) return false;
+  uid = cred.uid;
+  pid = cred.pid;
+  return true;
+}
+
+int readstatusfile(const std::string& path, std::string& text, std::string& why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    why = path + (err == ELOOP ? std::string(": a link") : ": " + std::string(std::strerror(err)));
+    return err;
+  }
+  struct stat st {};
+  int err = 0;
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+    why = path + ": " + std::strerror(err);
+  } else if (!S_ISREG(st.st_mode)) {
+    err = EINVAL;
+    why = path + ": not a regular file";
+  } else if (!trusteduid(st.st_uid)) {
+    err = EPERM;
+    why = path + ": owned by another user (uid " + std::to_string(st.st_uid) + ")";
+  } else {
+    text.clear();
+    err = readtoend(fd, kStatusMax, text);
+    if (err != 0)
+      why = path + (err < 0 ? std::string(": too long") : ": " + std::string(std::strerror(err)));
+    if (err < 0) err = EFBIG;
+  }
+  ::close(fd);
+  return err;
+}
+
+std::string processrun(long pid) {
+  std::string stat;
+  if (pid <= 0 || readhostfile("/proc/" + std::to_string(pid) + "/stat", stat) != 0) return "";
+  // Field 22, counted after the command's closing parenthesis (the command
+  // may hold blanks and parentheses itself).
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return "";
+  std::size_t at = close + 1;
+  for (int field = 3; field < 22; ++field) {
+    at = stat.find(' ', at + 1);
+    if (at == std::string::npos) return "";
+  }
+  const auto end = stat.find(' ', at + 1);
+  return stat.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
 }
 
 std::string nodesocketpath(const std::string& dir, int node) {
@@ -78,32 +135,51 @@ int nodenumberof(const std::string& name, const std::string& suffix) {
   return n;
 }
 
-bool unixaddress(const std::string& path, void* sockaddrun, unsigned& length) {
+bool unixaddress(const std::string& path, void* sockaddrun, unsigned& length, int& dirfd) {
   sockaddr_un* a = static_cast<sockaddr_un*>(sockaddrun);
   std::memset(a, 0, sizeof *a);
   a->sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof a->sun_path) return false;
-  std::memcpy(a->sun_path, path.data(), path.size());
-  length = static_cast<unsigned>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+  dirfd = -1;
+  std::string name = path;
+  if (name.size() >= sizeof a->sun_path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    dirfd = ::open(path.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0) return false;
+    name = "/proc/self/fd/" + std::to_string(dirfd) + path.substr(slash);
+    if (name.size() >= sizeof a->sun_path) {
+      ::close(dirfd);
+      dirfd = -1;
+      errno = ENAMETOOLONG;
+      return false;
+    }
+  }
+  if (name.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  std::memcpy(a->sun_path, name.data(), name.size());
+  length = static_cast<unsigned>(offsetof(sockaddr_un, sun_path) + name.size() + 1);
   return true;
 }
 
 int connectunix(const std::string& path) {
   sockaddr_un a{};
   unsigned length = 0;
-  if (!unixaddress(path, &a, length)) {
-    errno = ENAMETOOLONG;
-    return -1;
-  }
+  int dirfd = -1;
+  if (!unixaddress(path, &a, length, dirfd)) return -1;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  int r;
-  do {
-    r = ::connect(fd, reinterpret_cast<const sockaddr*>(&a), length);
-  } while (r != 0 && errno == EINTR);
+  int r = -1;
+  if (fd >= 0) do {
+      r = ::connect(fd, reinterpret_cast<const sockaddr*>(&a), length);
+    } while (r != 0 && errno == EINTR);
+  const int err = errno;
+  if (dirfd >= 0) ::close(dirfd);
   if (r != 0) {
-    const int err = errno;
-    ::close(fd);
+    if (fd >= 0) ::close(fd);
     errno = err;
     return -1;
   }

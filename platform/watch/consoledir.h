@@ -1,16 +1,36 @@
 // Where the nodes' console sockets and status files live, and the Unix
 // stream socket calls the node and its watchers share.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace platform {
 
-// [console] dir, else $XDG_RUNTIME_DIR/tavernix, else /run/tavernix when it
-// is (or can be made) writable, else the current directory (the node's).
+// [console] dir, else the current directory: the node's, the board's, where
+// the launcher keeps its node locks. So a node and a sysop in the board's
+// directory meet whatever their environments.
 std::string consoledir();
 // Make the directory (0700) when it is missing. "" when it can be used,
 // otherwise why not.
 std::string prepareconsoledir(const std::string& dir);
+
+// What may hold a console, seen by its node and by its sysop alike: a uid
+// of our own or root's, and a directory of such a uid that nobody else can
+// write. "" when dir is so, otherwise why not, naming dir.
+bool trusteduid(unsigned uid);
+std::string untrusteddir(const std::string& dir);
+// The uid of a connected Unix socket's peer (SO_PEERCRED); false without.
+bool peeruid(int fd, unsigned& uid, long& pid);
+
+// A status file read safely: not through a link, a regular file of ours (or
+// root's) of at most kStatusMax bytes, never blocking (a FIFO). 0 and text,
+// ENOENT when there is none, otherwise an errno value and why.
+constexpr std::size_t kStatusMax = 4096;
+int readstatusfile(const std::string& path, std::string& text, std::string& why);
+
+// The run of a process: its start time since boot, so a process id that
+// was reused names another run. "" when no such process lives.
+std::string processrun(long pid);
 
 std::string nodesocketpath(const std::string& dir, int node);  // dir/node<N>.sock
 std::string nodestatuspath(const std::string& dir, int node);  // dir/node<N>.status
@@ -20,7 +40,10 @@ int nodenumberof(const std::string& name, const std::string& suffix);
 // A connected Unix stream socket to path (close-on-exec): the descriptor, or
 // -1 with errno set.
 int connectunix(const std::string& path);
-// Fill a socket address for path: false when it is too long.
-bool unixaddress(const std::string& path, void* sockaddrun, unsigned& length);
+// A Unix socket address holds 107 bytes of path. A longer path is reached
+// through its directory's descriptor (/proc/self/fd/D/name), which the
+// caller closes after the bind or connect (dirfd, else -1). False with
+// errno set when it cannot be.
+bool unixaddress(const std::string& path, void* sockaddrun, unsigned& length, int& dirfd);
 
 }  // namespace platform

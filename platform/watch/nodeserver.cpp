@@ -1,5 +1,7 @@
 #include "platform/watch/nodeserver.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/fossil/driver.h"
 #include "platform/host/clock.h"
 #include "platform/host/dosfile.h"
 #include "platform/host/fault.h"
@@ -36,6 +39,7 @@ struct peer {
   bool watching = false;
   bool dirty = false;       // a newer screen than out holds waits
   bool closeafter = false;  // close once out is sent
+  bool readdone = false;    // the peer half-closed after its request
   double waitingsince = 0;  // out became non-empty, or last took bytes
 };
 
@@ -51,6 +55,9 @@ struct server {
   watchlogfn log = nullptr;
   std::vector<peer> peers;
   std::string lastframe;
+  std::vector<std::string> messages;                   // from the sysop, for the caller
+  int minutesgiven = 0;                                // by the sysop, not yet counted
+  std::vector<std::pair<unsigned, double>> refusedat;  // uid, when last logged
 };
 
 server node;
@@ -102,7 +109,8 @@ void peerready(int fd, int what, void* context);
 
 // The wait looks for room only while something waits to be sent.
 void interest(const peer& p) {
-  if (p.fd >= 0) waitwatch(p.fd, kWaitRead | (p.out.empty() ? 0 : kWaitWrite), peerready);
+  if (p.fd >= 0)
+    waitwatch(p.fd, (p.readdone ? 0 : kWaitRead) | (p.out.empty() ? 0 : kWaitWrite), peerready);
 }
 
 void queue(peer& p, const std::string& bytes) {
@@ -147,10 +155,23 @@ bool publishframe() {
   return true;
 }
 
-void refuse(int fd, const std::string& why, const std::string& logged) {
+// A peer refused is logged once a minute per uid: one that retries in a
+// loop must not fill the node's log.
+constexpr double kRefusalLogSeconds = 60;
+
+void refuse(int fd, unsigned uid, const std::string& why, const std::string& logged) {
   const std::string line = "refused " + why + "\n";
   (void)::send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
   ::close(fd);
+  const double now = monotonicseconds();
+  for (auto& [who, when] : node.refusedat) {
+    if (who != uid) continue;
+    if (now - when < kRefusalLogSeconds) return;
+    when = now;
+    say(logged);
+    return;
+  }
+  node.refusedat.emplace_back(uid, now);
   say(logged);
 }
 
@@ -161,22 +182,24 @@ void acceptpeers() {
       if (errno == EINTR) continue;
       return;  // none waiting (or a peer gone before we took it)
     }
-    ucred cred{};
-    socklen_t length = sizeof cred;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) {
-      refuse(fd, "no credentials", "Console: refused a peer without credentials");
+    unsigned uid = 0;
+    long pid = 0;
+    if (!peeruid(fd, uid, pid)) {
+      refuse(fd, ~0u, "no credentials", "Console: refused a peer without credentials");
       continue;
     }
-    if (cred.uid != ::geteuid() && cred.uid != 0) {
-      refuse(fd, "not the node's user",
-             "Console: refused uid " + std::to_string(cred.uid) + " (pid " +
-                 std::to_string(cred.pid) + ")");
+    if (!trusteduid(uid)) {
+      refuse(fd, uid, "not the node's user",
+             "Console: refused uid " + std::to_string(uid) + " (pid " + std::to_string(pid) +
+                 "; its further tries this minute are not logged)");
       continue;
     }
     std::size_t live = 0;
     for (const peer& p : node.peers) live += p.fd >= 0 ? 1 : 0;
     if (live >= kMaxPeers) {
-      refuse(fd, "too many watchers", "Console: refused a peer, too many watchers");
+      refuse(fd, uid, "too many watchers",
+             "Console: refused uid " + std::to_string(uid) +
+                 ", too many watchers (not logged again this minute)");
       continue;
     }
     peer p;
@@ -197,7 +220,18 @@ void answer(peer& p, const watchrequest& r) {
       }
       break;
     case watchrequest::info:
-      queue(p, "node " + nodelinetext(node.info) + "\n");
+      queue(p, "node " + nodeanswertext(node.info) + "\n");
+      p.closeafter = true;
+      break;
+    case watchrequest::send:
+      node.messages.push_back(r.arg);
+      queue(p, "done the message waits for " + node.info.caller + " at the menu\n");
+      p.closeafter = true;
+      break;
+    case watchrequest::time:
+      node.minutesgiven += r.minutes;
+      queue(p, "done " + std::string(r.minutes > 0 ? "+" : "") + std::to_string(r.minutes) +
+                   " minutes for " + node.info.caller + "\n");
       p.closeafter = true;
       break;
     case watchrequest::key:
@@ -220,6 +254,10 @@ void readpeer(peer& p) {
     const ssize_t n = ::recv(p.fd, buf, sizeof buf, MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n == 0 && (p.closeafter || !p.out.empty())) {
+      p.readdone = true;  // half-closed after its request: the answer still goes
+      return;
+    }
     if (n <= 0) {
       closepeer(p);
       return;
@@ -247,7 +285,7 @@ void dropclosed() {
 void peerready(int fd, int what, void*) {
   for (peer& p : node.peers) {
     if (p.fd != fd) continue;
-    if ((what & (kWaitRead | kWaitHangup)) != 0) readpeer(p);
+    if ((what & (kWaitRead | kWaitHangup)) != 0 && !p.readdone) readpeer(p);
     pump(p);
     break;
   }
@@ -279,13 +317,15 @@ bool bindsocket(const std::string& path) {
   }
   sockaddr_un a{};
   unsigned length = 0;
-  if (!unixaddress(path, &a, length)) {
-    say("Console: socket name too long: " + path);
+  int dirfd = -1;
+  if (!unixaddress(path, &a, length, dirfd)) {
+    say("Console: " + path + ": " + std::strerror(errno) + "; not published");
     return false;
   }
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     say(std::string("Console: socket: ") + std::strerror(errno));
+    if (dirfd >= 0) ::close(dirfd);
     return false;
   }
   // Made 0600 from the start: no moment in which another user could connect.
@@ -293,6 +333,7 @@ bool bindsocket(const std::string& path) {
   const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&a), length);
   const int err = errno;
   ::umask(oldmask);
+  if (dirfd >= 0) ::close(dirfd);
   if (bound != 0 || ::listen(fd, 8) != 0) {
     say("Console: " + path + ": " + std::strerror(bound != 0 ? err : errno));
     ::close(fd);
@@ -306,6 +347,20 @@ bool bindsocket(const std::string& path) {
   node.path = path;
   waitwatch(fd, kWaitRead, listenready);
   return true;
+}
+
+// The caller's address when the line is a network socket, else "".
+std::string calleraddress() {
+  const int fd = fossilwatchfds().infd;
+  sockaddr_storage ss{};
+  socklen_t len = sizeof ss;
+  if (fd < 0 || ::getpeername(fd, reinterpret_cast<sockaddr*>(&ss), &len) != 0) return "";
+  char host[INET6_ADDRSTRLEN] = "";
+  const void* at = nullptr;
+  if (ss.ss_family == AF_INET) at = &reinterpret_cast<const sockaddr_in*>(&ss)->sin_addr;
+  if (ss.ss_family == AF_INET6) at = &reinterpret_cast<const sockaddr_in6*>(&ss)->sin6_addr;
+  if (at == nullptr || ::inet_ntop(ss.ss_family, at, host, sizeof host) == nullptr) return "";
+  return host;
 }
 
 void removesocket() {
@@ -330,7 +385,7 @@ void watchpublish(int n, const std::string& caller, int minutes, watchlogfn log)
   if (!bindsocket(nodesocketpath(dir, n))) return;
   node.on = true;
   node.dir = dir;
-  node.info = nodeline{n, caller, minutes, "menu", clockstamp()};
+  node.info = nodeline{n, caller, minutes, "menu", clockstamp(), calleraddress()};
   // The caller is back from the door the last status file named.
   ::unlink(nodestatuspath(dir, n).c_str());
 }
@@ -339,20 +394,34 @@ bool watchpublished() { return node.on; }
 
 void watchminutes(int minutes) { node.info.minutes = minutes; }
 
-void watchhandoff(const std::string& door, int minutes) {
+void watchhandoff(const std::string& door) {
   if (!node.on) return;
   nodeline status = node.info;
   status.where = "door " + door;
-  status.minutes = minutes;
   status.since = clockstamp();
+  const long launcher = ::getppid();
   try {
-    writewholefile(nodestatuspath(node.dir, status.node), statustext(status, ::getppid()), true);
+    writewholefile(nodestatuspath(node.dir, status.node),
+                   statustext(status, launcher, processrun(launcher)), true);
   } catch (const fault& f) {
     say("Console: " + f.what);
   }
 }
 
 void watchending(const std::string& how) { node.ending = how; }
+
+bool watchtakemessage(std::string& text) {
+  if (node.messages.empty()) return false;
+  text = node.messages.front();
+  node.messages.erase(node.messages.begin());
+  return true;
+}
+
+int watchtakeminutes() {
+  const int given = node.minutesgiven;
+  node.minutesgiven = 0;
+  return given;
+}
 
 void watchstop() {
   if (!node.on) return;

@@ -17,9 +17,15 @@ using watchlogfn = void (*)(std::string_view line);
 void watchpublish(int node, const std::string& caller, int minutes, watchlogfn log);
 bool watchpublished();
 void watchminutes(int minutes);
-// The call is handed to a door: the status file that lists the node while
-// its launcher (our parent) runs the door.
-void watchhandoff(const std::string& door, int minutes);
+// The call is handed to a door: the status file that lists the node, with
+// the caller's minutes (the last watchminutes), while its launcher (our
+// parent) runs the door. Not for a return to the BBS.
+void watchhandoff(const std::string& door);
+// What the sysop sent from the console ("tavernix --send", "--time"),
+// taken once: the next message for the caller (false: none), and the
+// minutes given (taken when negative) since the last look.
+bool watchtakemessage(std::string& text);
+int watchtakeminutes();
 // How the call ended, for the watchers.
 void watchending(const std::string& how);
 // The last screen and the ending to the watchers, then the socket closed and

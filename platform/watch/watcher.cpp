@@ -11,7 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <map>
 
 #include "platform/host/hostenv.h"
 #include "platform/screen/dump.h"
@@ -26,6 +26,11 @@ namespace {
 
 constexpr int kAnswerMs = 3000;    // a node answers at its next wake, well within this
 constexpr char kDetachKey = 0x1D;  // Ctrl+]
+// The console's own keys while watching: no caller's key, no node's.
+const std::string kMessageKey("\0<", 2);  // F2
+const std::string kGiveKey("\0=", 2);     // F3
+const std::string kTakeKey("\0>", 2);     // F4
+constexpr int kKeyMinutes = 5;
 
 bool sendall(int fd, const std::string& bytes) {
   std::size_t done = 0;
@@ -81,38 +86,156 @@ void catchstopsignals(sigset_t& waitmask) {
 
 void complain(const std::string& text) { std::fprintf(stderr, "tavernix: %s\n", text.c_str()); }
 
-bool processlives(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+std::string nodename(int n) { return "node " + std::to_string(n); }
 
-// The node line of a running node's socket; false when it does not answer.
-bool asknode(const std::string& path, int n, std::string& line) {
+// A connection to node n's socket whose peer is of our uid or root's: the
+// descriptor, or -1 with why (empty when there is no socket, or only one
+// that a node which died left).
+int connectnode(const std::string& dir, int n, std::string& why) {
+  why.clear();
+  const std::string path = nodesocketpath(dir, n);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return -1;
+  if (!S_ISSOCK(st.st_mode)) {
+    why = path + ": not a socket";
+    return -1;
+  }
+  if (!trusteduid(st.st_uid)) {
+    why = path + ": owned by another user (uid " + std::to_string(st.st_uid) + "); refused";
+    return -1;
+  }
   const int fd = connectunix(path);
   if (fd < 0) {
-    if (errno != ECONNREFUSED && errno != ENOENT)  // refused: left by a node that died
-      complain("node " + std::to_string(n) + ": " + path + ": " + std::strerror(errno));
-    return false;
+    if (errno != ECONNREFUSED && errno != ENOENT) why = path + ": " + std::strerror(errno);
+    return -1;
   }
-  std::string buf;
-  watchmessage m;
-  const bool answered = sendall(fd, "info\n") && awaitmessage(fd, buf, m, kAnswerMs);
-  ::close(fd);
-  if (answered && m.what == watchmessage::node) {
-    line = m.text;
-    return true;
+  unsigned uid = 0;
+  long pid = 0;
+  if (!peeruid(fd, uid, pid) || !trusteduid(uid)) {
+    ::close(fd);
+    why = path + ": served by another user (uid " + std::to_string(uid) + "); refused";
+    return -1;
   }
-  if (answered && m.what == watchmessage::refused)
-    complain("node " + std::to_string(n) + " refused: " + m.text);
-  return false;
+  return fd;
 }
 
-// The node line of a status file whose launcher still runs the door.
-bool statusline(const std::string& path, std::string& line) {
+// One request and the node's one-line answer.
+enum class answer { none, gone, refused, silent, given };
+
+answer asknode(const std::string& dir, int n, const std::string& request, watchmessage& m,
+               std::string& why) {
+  const int fd = connectnode(dir, n, why);
+  if (fd < 0) return why.empty() ? answer::gone : answer::refused;
+  std::string buf;
+  const bool answered = sendall(fd, request) && awaitmessage(fd, buf, m, kAnswerMs);
+  ::close(fd);
+  if (!answered) {
+    why = nodesocketpath(dir, n) + ": no answer within " + std::to_string(kAnswerMs / 1000) +
+          " seconds";
+    return answer::silent;
+  }
+  if (m.what == watchmessage::refused) {
+    why = nodename(n) + " refused: " + m.text;
+    return answer::refused;
+  }
+  return answer::given;
+}
+
+// The node line of a status file whose launcher still runs the door; why
+// says what was wrong with one that exists.
+bool statusline(const std::string& path, nodeline& n, std::string& why) {
   std::string text;
-  if (readhostfile(path, text) != 0) return false;
-  nodeline n;
+  const int err = readstatusfile(path, text, why);
+  if (err == ENOENT) why.clear();
+  if (err != 0) return false;
   long pid = 0;
-  if (!parsestatus(text, n, pid) || !processlives(pid)) return false;
-  line = nodelinetext(n);
-  return true;
+  std::string run;
+  // A stale file (its launcher gone, or the pid another run's by now) is no node.
+  return parsestatus(text, n, pid, run) && processrun(pid) == run;
+}
+
+// What one node is, for the list.
+struct nodestate {
+  enum { free, running, silent, refused } what = free;
+  nodeline line;
+  std::string why;
+};
+
+nodestate looknode(const std::string& dir, int n) {
+  nodestate s;
+  watchmessage m;
+  const answer a = asknode(dir, n, "info\n", m, s.why);
+  if (a == answer::given && m.what == watchmessage::node && parsenodeline(m.text, s.line)) {
+    s.what = nodestate::running;
+    return s;
+  }
+  if (a == answer::refused) {
+    s.what = nodestate::refused;
+    return s;
+  }
+  if (a == answer::silent || a == answer::given) {
+    if (a == answer::given) s.why = nodesocketpath(dir, n) + ": an answer that is no node line";
+    s.what = nodestate::silent;
+    return s;
+  }
+  std::string why;
+  if (statusline(nodestatuspath(dir, n), s.line, why)) {
+    s.what = nodestate::running;
+  } else if (!why.empty()) {
+    s.what = nodestate::refused;
+    s.why = why + "; skipped";
+  }
+  return s;
+}
+
+std::string cut(const std::string& s, std::size_t width) {
+  std::string out = s.substr(0, width);
+  out.resize(width, ' ');
+  return out;
+}
+
+// YYYY-MM-DDTHH:MM:SS as MM-DD HH:MM.
+std::string shortsince(const std::string& since) {
+  return since.size() >= 16 ? since.substr(5, 5) + " " + since.substr(11, 5) : since;
+}
+
+std::string tableline(int n, const nodestate& s) {
+  std::string number = std::to_string(n);
+  std::string line = std::string(number.size() < 4 ? 4 - number.size() : 0, ' ') + number + "  ";
+  switch (s.what) {
+    case nodestate::free:
+      return line + "(free)";
+    case nodestate::silent:
+      return line + "(not answering)";
+    case nodestate::refused:
+      return line + "(refused: see above)";
+    case nodestate::running:
+      break;
+  }
+  std::string minutes = std::to_string(s.line.minutes);
+  if (minutes.size() < 4) minutes.insert(0, 4 - minutes.size(), ' ');
+  line += cut(s.line.caller, 20) + "  " + minutes + "  " + cut(s.line.where, 16) + "  " +
+          cut(shortsince(s.line.since), 11) + "  " + s.line.address;
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+std::map<int, bool> nodesindir(const std::string& dir, int nodes, std::string& why) {
+  std::map<int, bool> numbers;
+  for (int n = 1; n <= nodes; ++n) numbers[n] = true;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) {
+    why = dir + ": " + std::strerror(errno);
+    return numbers;
+  }
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    // The launcher's locks name the board's nodes too.
+    for (const char* suffix : {".sock", ".status", ".lock"})
+      if (const int n = nodenumberof(name, suffix); n > 0) numbers[n] = true;
+  }
+  ::closedir(d);
+  return numbers;
 }
 
 void showframe(const watchframe& f) {
@@ -126,40 +249,114 @@ void showframe(const watchframe& f) {
 
 }  // namespace
 
-int listnodes() {
-  const std::string dir = consoledir();
-  std::set<int> numbers;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      for (const char* suffix : {".sock", ".status"})
-        if (const int n = nodenumberof(name, suffix); n >= 0) numbers.insert(n);
-    }
-    ::closedir(d);
-  } else if (errno != ENOENT) {
-    complain(dir + ": " + std::strerror(errno));
+int listnodes(const std::string& dir, int nodes, bool plain) {
+  const std::string problem = untrusteddir(dir);
+  if (!problem.empty()) {
+    complain(problem + "; its nodes are not listed");
     return 1;
   }
-  for (const int n : numbers) {
-    std::string line;
-    if (asknode(nodesocketpath(dir, n), n, line) || statusline(nodestatuspath(dir, n), line))
-      std::printf("%s\n", line.c_str());
+  std::string why;
+  const std::map<int, bool> numbers = nodesindir(dir, nodes, why);
+  if (!why.empty()) {
+    complain(why);
+    return 1;
   }
+  std::string out;
+  if (!plain && !numbers.empty())
+    out = "Node  Caller                Min  Where             Since        Address\n";
+  int running = 0;
+  for (const auto& [n, unused] : numbers) {
+    const nodestate s = looknode(dir, n);
+    if (!s.why.empty()) complain(nodename(n) + ": " + s.why);
+    if (s.what == nodestate::running) ++running;
+    if (!plain)
+      out += tableline(n, s) + "\n";
+    else if (s.what == nodestate::running)
+      out += nodelinetext(s.line) + "\n";
+  }
+  std::fputs(out.c_str(), stdout);
   std::fflush(stdout);
-  return 0;
+  if (running > 0) return 0;
+  complain("no caller on any node of " + dir +
+           " (the console directory: run this in the board's directory, or give --board DIR)");
+  return 1;
 }
 
-int watchnode(int n) {
+int asknoderequest(const std::string& dir, int n, const std::string& request) {
+  const std::string problem = untrusteddir(dir);
+  if (!problem.empty()) {
+    complain(problem + "; refused");
+    return 1;
+  }
+  watchmessage m;
+  std::string why;
+  const answer a = asknode(dir, n, request, m, why);
+  if (a == answer::given && m.what == watchmessage::done) {
+    std::printf("Node %d: %s\n", n, m.text.c_str());
+    std::fflush(stdout);
+    return 0;
+  }
+  if (a == answer::gone) {
+    nodeline door;
+    std::string unused;
+    if (statusline(nodestatuspath(dir, n), door, unused))
+      why = nodename(n) + " is in " + door.where + ": its caller is not at the menu";
+    else
+      why = nodename(n) + " has no caller at the menu in " + dir;
+  } else if (a == answer::given) {
+    why = nodename(n) + " did not take it (" + m.text + ")";
+  }
+  complain(why);
+  return 1;
+}
+
+namespace {
+
+// The line on which the sysop writes a message while watching (F2): over
+// the node's last row until Enter sends it or Esc drops it.
+struct composer {
+  bool on = false;
+  std::string text;
+};
+
+void showcomposer(const composer& c, const watchframe& f) {
+  if (!c.on) return;
+  const std::string head = "Message to the caller (Enter sends, Esc drops): ";
+  std::string shown = head + c.text;
+  if (shown.size() > 79) shown = head.substr(0, 8) + "..." + shown.substr(shown.size() - 68);
+  screenfill(screenrect{f.rows, 1, f.rows, 80}, cell{' ', 0x1F});
+  videowrite(shown, f.rows, 1, 0x1F);
+  cursorset(f.rows - 1, static_cast<int>(shown.size()));
+}
+
+// What the console's answer to a request from the watch says, on the
+// composer's row until the next screen.
+void sendfromwatch(const std::string& dir, int n, const std::string& request, const watchframe& f) {
+  watchmessage m;
+  std::string why;
+  const answer a = asknode(dir, n, request, m, why);
+  std::string said = a == answer::given && m.what == watchmessage::done ? m.text : why;
+  if (said.empty()) said = "the node did not take it";
+  screenfill(screenrect{f.rows, 1, f.rows, 80}, cell{' ', 0x1F});
+  videowrite(said.substr(0, 79), f.rows, 1, 0x1F);
+}
+
+}  // namespace
+
+int watchnode(const std::string& dir, int n) {
   if (!::isatty(STDOUT_FILENO)) {
     complain("--watch draws the node's screen: run it on a terminal");
     return 1;
   }
-  const std::string path = nodesocketpath(consoledir(), n);
-  const int fd = connectunix(path);
+  const std::string problem = untrusteddir(dir);
+  if (!problem.empty()) {
+    complain(problem + "; refused");
+    return 1;
+  }
+  std::string why;
+  const int fd = connectnode(dir, n, why);
   if (fd < 0) {
-    const int err = errno;
-    complain("node " + std::to_string(n) + " is not running here (" + path + ": " +
-             std::strerror(err) + ")");
+    complain(why.empty() ? nodename(n) + " is not running in " + dir : why);
     return 1;
   }
   std::string buf;
@@ -168,9 +365,9 @@ int watchnode(int n) {
       m.what != watchmessage::frame) {
     ::close(fd);
     if (m.what == watchmessage::refused)
-      complain("node " + std::to_string(n) + " refused: " + m.text);
+      complain(nodename(n) + " refused: " + m.text);
     else
-      complain("node " + std::to_string(n) + " did not answer");
+      complain(nodename(n) + " did not answer");
     return 1;
   }
 
@@ -179,7 +376,9 @@ int watchnode(int n) {
   screensetrows(m.screen.rows);
   screenstart(false);
   long keys = 0;
-  showframe(m.screen);
+  watchframe last = m.screen;
+  composer c;
+  showframe(last);
   screenflush();
   screendump(keys);
 
@@ -190,7 +389,9 @@ int watchnode(int n) {
     pollfd fds[2] = {{fd, POLLIN, 0}, {keyfd(), POLLIN, 0}};
     const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
     if (!inputqueued()) ::ppoll(fds, count, nullptr, &waitmask);
-    if (stopsignalled) {
+    // A terminal gone (its hang-up, or the signal) ends the watch as a
+    // detach: nobody is left to show anything to.
+    if (stopsignalled || (count == 2 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)) {
       detached = true;
       break;
     }
@@ -199,7 +400,8 @@ int watchnode(int n) {
       bool drawn = false;
       while (nextmessage(buf, m)) {
         if (m.what == watchmessage::frame) {
-          showframe(m.screen);
+          last = m.screen;
+          showframe(last);
           drawn = true;
         } else if (m.what == watchmessage::end) {
           how = "the call ended: " + m.text;
@@ -212,21 +414,50 @@ int watchnode(int n) {
         }
       }
       if (drawn) {
+        showcomposer(c, last);
         screenflush();
         screendump(keys);
       }
       if (!open && how.empty()) how = "the node went away";
     }
     for (std::string key = keypoll(); open && !key.empty(); key = keypoll()) {
+      ++keys;
+      if (c.on) {
+        if (key == "\r" && !c.text.empty()) {
+          c.on = false;
+          sendfromwatch(dir, n, "send " + c.text + "\n", last);
+        } else if (key == "\x1b" || key == "\r") {
+          c.on = false;
+          showframe(last);
+        } else if ((key == "\b" || key == "\x7f") && !c.text.empty()) {
+          c.text.pop_back();
+        } else if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 && key[0] != 0x7f &&
+                   c.text.size() < kMessageMax) {
+          c.text += key;
+        }
+        showcomposer(c, last);
+        screenflush();
+        screendump(keys);
+        continue;
+      }
       if (key.size() == 1 && key[0] == kDetachKey) {
         detached = true;
         break;
       }
-      if (!sendall(fd, keyrequest(key))) {
+      if (key == kMessageKey) {
+        c = composer{true, ""};
+      } else if (key == kGiveKey || key == kTakeKey) {
+        sendfromwatch(dir, n,
+                      std::string("time ") + (key == kGiveKey ? "+" : "-") +
+                          std::to_string(kKeyMinutes) + "\n",
+                      last);
+      } else if (!sendall(fd, keyrequest(key))) {
         how = "the node went away";
         open = false;
       }
-      ++keys;
+      showcomposer(c, last);
+      screenflush();
+      screendump(keys);
     }
   }
   ::close(fd);

@@ -46,8 +46,11 @@ int hexdigit(char c) {
   return -1;
 }
 
-std::string field(std::string_view s) {
-  std::string out(s);
+// So that a node line stays well within kWatchLineMax whatever a field holds.
+constexpr std::size_t kFieldMax = 80;
+
+std::string field(std::string_view s, std::size_t most = kFieldMax) {
+  std::string out(s.substr(0, most));
   for (char& c : out)
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
   return out;
@@ -122,6 +125,8 @@ bool nextmessage(std::string& buf, watchmessage& m) {
     m.what = watchmessage::node;
   else if (word == "refused")
     m.what = watchmessage::refused;
+  else if (word == "done")
+    m.what = watchmessage::done;
   return true;
 }
 
@@ -139,6 +144,15 @@ watchrequest parserequest(std::string_view line) {
   } else if (word == "door" && !rest.empty()) {
     r.what = watchrequest::door;
     r.arg = field(rest);
+  } else if (word == "send" && !rest.empty()) {
+    r.what = watchrequest::send;
+    r.arg = field(rest, kMessageMax);
+  } else if (word == "time" && rest.size() >= 2 && (rest[0] == '+' || rest[0] == '-')) {
+    long v = 0;
+    if (wholenumber(rest.substr(1), 1, 9999, v)) {
+      r.what = watchrequest::time;
+      r.minutes = static_cast<int>(rest[0] == '-' ? -v : v);
+    }
   } else if (word == "key" && (rest.size() == 2 || rest.size() == 4)) {
     std::string key;
     for (std::size_t i = 0; i < rest.size(); i += 2) {
@@ -170,27 +184,36 @@ std::string nodelinetext(const nodeline& n) {
          field(n.where) + "\t" + field(n.since);
 }
 
+std::string nodeanswertext(const nodeline& n) { return nodelinetext(n) + "\t" + field(n.address); }
+
 bool parsenodeline(std::string_view text, nodeline& n) {
   const std::vector<std::string> f = splittabs(text);
   long node = 0, minutes = 0;
-  if (f.size() != 5 || !wholenumber(f[0], 0, 99999, node) ||
+  if ((f.size() != 5 && f.size() != 6) || !wholenumber(f[0], 0, 99999, node) ||
       !wholenumber(f[2], -99999, 99999, minutes))
     return false;
-  n = nodeline{static_cast<int>(node), f[1], static_cast<int>(minutes), f[3], f[4]};
+  n = nodeline{static_cast<int>(node),
+               f[1],
+               static_cast<int>(minutes),
+               f[3],
+               f[4],
+               f.size() == 6 ? f[5] : std::string()};
   return true;
 }
 
-std::string statustext(const nodeline& n, long launcherpid) {
+std::string statustext(const nodeline& n, long launcherpid, const std::string& run) {
   std::string door = n.where;
   if (door.compare(0, 5, "door ") == 0) door.erase(0, 5);
   return "node " + std::to_string(n.node) + "\ncaller " + field(n.caller) + "\nminutes " +
          std::to_string(n.minutes) + (door.empty() ? "" : "\ndoor " + field(door)) + "\nsince " +
-         field(n.since) + "\npid " + std::to_string(launcherpid) + "\n";
+         field(n.since) + (n.address.empty() ? "" : "\naddress " + field(n.address)) + "\npid " +
+         std::to_string(launcherpid) + "\nrun " + field(run) + "\n";
 }
 
-bool parsestatus(std::string_view text, nodeline& n, long& launcherpid) {
+bool parsestatus(std::string_view text, nodeline& n, long& launcherpid, std::string& run) {
   n = nodeline{};
   launcherpid = 0;
+  run.clear();
   bool havenode = false, havepid = false;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -214,12 +237,16 @@ bool parsestatus(std::string_view text, nodeline& n, long& launcherpid) {
       n.where = "door " + field(value);
     } else if (key == "since") {
       n.since = field(value);
+    } else if (key == "address") {
+      n.address = field(value);
+    } else if (key == "run") {
+      run = field(value);
     } else if (key == "pid" && wholenumber(value, 1, 999999999, v)) {
       launcherpid = v;
       havepid = true;
     }
   }
-  return havenode && havepid;
+  return havenode && havepid && !run.empty();
 }
 
 }  // namespace platform

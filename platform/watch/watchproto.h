@@ -4,12 +4,15 @@
 //   info             answer one node line, then close
 //   key HEX          one key in BIOS form (1 byte, or NUL + scan code) as hex
 //   door NAME        where the caller is now (a launcher's report)
+//   send TEXT        a message from the sysop to the caller
+//   time +M | -M     minutes given to or taken from the caller
 // The node answers with lines, a frame followed by its cells:
 //   frame ROWS ROW COL SHAPE   then ROWS x 80 cells of two bytes (character,
 //                              attribute); cursor from 0
 //   end HOW                    the call ended so; the node closes
 //   node FIELDS                the node line (nodelinetext), then it closes
 //   refused WHY                the peer may not attach; the node closes
+//   done WHAT                  a send or time request was taken; the node closes
 #pragma once
 #include <cstddef>
 #include <string>
@@ -34,7 +37,7 @@ std::string encodeframe(const watchframe& f);
 
 // What a watcher reads from the node.
 struct watchmessage {
-  enum kind { frame, end, node, refused, bad } what = bad;
+  enum kind { frame, end, node, refused, done, bad } what = bad;
   watchframe screen;  // frame
   std::string text;   // end, node, refused: the rest of the line
 };
@@ -44,28 +47,35 @@ bool nextmessage(std::string& buf, watchmessage& m);
 
 // What the node reads from a peer.
 struct watchrequest {
-  enum kind { watch, info, key, door, bad } what = bad;
-  std::string arg;  // key: the key's bytes; door: the name
+  enum kind { watch, info, key, door, send, time, bad } what = bad;
+  std::string arg;  // key: the key's bytes; door: the name; send: the text
+  int minutes = 0;  // time
 };
+// The longest message a sysop sends: two lines of the caller's screen.
+constexpr std::size_t kMessageMax = 158;
 watchrequest parserequest(std::string_view line);
 std::string keyrequest(std::string_view key);  // "key HEX\n"
 
-// One line of "tavernix --nodes": node, caller, minutes left, where, since,
-// separated by tabs (tabs and control bytes inside a field become blanks).
+// One line of "tavernix --nodes --plain": node, caller, minutes left, where,
+// since, separated by tabs (tabs and control bytes inside a field become
+// blanks; a field keeps at most 80 bytes).
 struct nodeline {
   int node = 0;
   std::string caller;
   int minutes = 0;
-  std::string where;  // "menu" or "door NAME"
-  std::string since;  // local time, YYYY-MM-DDTHH:MM:SS
+  std::string where;    // "menu" or "door NAME"
+  std::string since;    // local time, YYYY-MM-DDTHH:MM:SS
+  std::string address;  // the caller's, when the line is a network socket
 };
-std::string nodelinetext(const nodeline& n);  // without the line end
-bool parsenodeline(std::string_view text, nodeline& n);
+std::string nodelinetext(const nodeline& n);    // without the line end
+std::string nodeanswertext(const nodeline& n);  // the same and the address: "info"'s answer
+bool parsenodeline(std::string_view text, nodeline& n);  // either of the two
 
 // The status file a node leaves at the hand-off, for the time its launcher
-// runs the door: "key value" lines (caller, minutes, door, since, pid), the
+// runs the door: "key value" lines (caller, minutes, door, since, address,
+// pid, run: processrun() of pid, so a reused pid is not taken for it), the
 // last of a key winning, so a launcher may append its own "door NAME".
-std::string statustext(const nodeline& n, long launcherpid);
-bool parsestatus(std::string_view text, nodeline& n, long& launcherpid);
+std::string statustext(const nodeline& n, long launcherpid, const std::string& run);
+bool parsestatus(std::string_view text, nodeline& n, long& launcherpid, std::string& run);
 
 }  // namespace platform

@@ -64,6 +64,7 @@ TEST(watchproto, requests) {
     const char* line;
     watchrequest::kind what;
     std::string arg;
+    int minutes = 0;
   } rows[] = {
       {"watch", watchrequest::watch, ""},
       {"info\r", watchrequest::info, ""},
@@ -78,13 +79,23 @@ TEST(watchproto, requests) {
       {"door", watchrequest::bad, ""},
       {"watch me", watchrequest::bad, ""},
       {"", watchrequest::bad, ""},
+      {"send Back in five\x07", watchrequest::send, "Back in five "},
+      {"send", watchrequest::bad, ""},
+      {"time +15", watchrequest::time, "", 15},
+      {"time -5", watchrequest::time, "", -5},
+      {"time 15", watchrequest::bad, ""},  // which way?
+      {"time +0", watchrequest::bad, ""},
+      {"time +x", watchrequest::bad, ""},
+      {"time +99999", watchrequest::bad, ""},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.line);
     const watchrequest got = parserequest(r.line);
     EXPECT_EQ(got.what, r.what);
     EXPECT_EQ(got.arg, r.arg);
+    EXPECT_EQ(got.minutes, r.minutes);
   }
+  EXPECT_EQ(parserequest("send " + std::string(300, 'x')).arg.size(), kMessageMax);
   EXPECT_EQ(keyrequest(std::string("\0C", 2)), "key 0043\n");
   EXPECT_EQ(parserequest(keyrequest("\xe9").substr(0, 6)).arg, "\xe9");
 }
@@ -92,21 +103,31 @@ TEST(watchproto, requests) {
 // The node line keeps its five tab-separated fields whatever the caller's
 // name holds; the status file's last "door" line wins (a launcher's).
 TEST(watchproto, nodelineandstatusfile) {
-  const nodeline n{3, "Ann\tO'Neil", -5, "menu", "2026-12-21T06:31:05"};
+  const nodeline n{3, "Ann\tO'Neil", -5, "menu", "2026-12-21T06:31:05", ""};
   EXPECT_EQ(nodelinetext(n), "3\tAnn O'Neil\t-5\tmenu\t2026-12-21T06:31:05");
   nodeline back;
   ASSERT_TRUE(parsenodeline(nodelinetext(n), back));
   EXPECT_EQ(back.caller, "Ann O'Neil");
   EXPECT_FALSE(parsenodeline("3\tAnn\t5\tmenu", back));
+  nodeline far = n;
+  far.address = "192.0.2.7";
+  far.where = "door " + std::string(600, 'L');  // a launcher's long report
+  ASSERT_LT(nodeanswertext(far).size(), kWatchLineMax);
+  ASSERT_TRUE(parsenodeline(nodeanswertext(far), back));
+  EXPECT_EQ(back.address, "192.0.2.7");
 
   nodeline door = n;
   door.where = "door Arena";
   nodeline read;
   long pid = 0;
-  ASSERT_TRUE(parsestatus(statustext(door, 1234) + "door lord\n", read, pid));
+  std::string run;
+  ASSERT_TRUE(parsestatus(statustext(door, 1234, "98765") + "door lord\n", read, pid, run));
   EXPECT_EQ(pid, 1234);
+  EXPECT_EQ(run, "98765");
   EXPECT_EQ(nodelinetext(read), "3\tAnn O'Neil\t-5\tdoor lord\t2026-12-21T06:31:05");
-  EXPECT_FALSE(parsestatus("caller Ann\ndoor Arena\n", read, pid));  // whose? no node, no pid
+  EXPECT_FALSE(parsestatus("caller Ann\ndoor Arena\n", read, pid, run));  // whose? no node, no pid
+  // A file of an older run names no run: its pid may be another process by now.
+  EXPECT_FALSE(parsestatus("node 3\ncaller Ann\npid 1234\n", read, pid, run));
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+// What the sysop sends a node's caller from the console ("tavernix --send",
+// "--time", or their keys while watching).
+#pragma once
+
+// Minutes the sysop gave (or took) added to the caller's time left; true
+// when it changed.
+bool takeconsoleminutes();
+// The next message from the sysop, shown to the caller on a line of its
+// own; true when one was shown.
+bool showconsolemessage();
