@@ -389,6 +389,11 @@ TEST(WatchNodes, APeerOfAnotherUserIsRefused) {
     ::close(reply[0]);
     std::string answer = "no connection";
     if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+      // Tries in a loop: the node's log gets one line for them.
+      for (int again = 0; again < 20; ++again) {
+        const int fd = connectto(n.socketpath());
+        if (fd >= 0) ::close(fd);
+      }
       const int fd = connectto(n.socketpath());
       if (fd >= 0) {
         (void)::send(fd, "info\n", 5, MSG_NOSIGNAL);
@@ -412,9 +417,10 @@ TEST(WatchNodes, APeerOfAnotherUserIsRefused) {
   EXPECT_EQ(answer, "refused not the node's user\n");
   n.caller.send("b\r");
   n.finish();
-  EXPECT_NE(e2e::readfile(n.dir.file("node.log")).find("Console: refused uid 65534"),
-            std::string::npos)
-      << e2e::readfile(n.dir.file("node.log"));
+  const std::string log = e2e::readfile(n.dir.file("node.log"));
+  const auto first = log.find("Console: refused uid 65534");
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find("Console: refused", first + 1), std::string::npos) << log;
 }
 
 // The board's directory is the console's by default: a node run by a
@@ -652,6 +658,107 @@ TEST(WatchNodes, AWatcherWhoseTerminalClosesEnds) {
   EXPECT_EQ(n.nodes().size(), 1u);
   n.caller.send("b\r");
   n.finish();
+}
+
+// Another user's planted socket and forged status file are refused: in a
+// directory that user can write (sticky or not), nothing is listed or
+// watched; in one nobody else can write, a socket or status file of that
+// user, or a socket served by that user, is refused by name.
+TEST(WatchNodes, APlantedSocketAndAForgedStatusFileAreRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant files as another user";
+  e2e::scratchdir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string board = dir.file("board");
+  ASSERT_EQ(::mkdir(board.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(board.c_str(), 01777), 0);
+  const std::string sock = board + "/node2.sock";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t planter = ::fork();
+  if (planter == 0) {  // the other user: serves a forged node until killed
+    ::close(ready[0]);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, sock.c_str(), sizeof a.sun_path - 1);
+    const char forged[] = "node 2\tEvil Twin\t99\tmenu\t1991-12-31T23:00:00\n";
+    int fd = -1;
+    if (::setgid(65534) == 0 && ::setuid(65534) == 0 &&
+        (fd = ::socket(AF_UNIX, SOCK_STREAM, 0)) >= 0 &&
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 && ::listen(fd, 8) == 0) {
+      ::chmod(sock.c_str(), 0777);
+      (void)!::write(ready[1], "y", 1);
+      for (;;) {
+        const int peer = ::accept(fd, nullptr, nullptr);
+        if (peer < 0) continue;
+        char buf[64];
+        (void)!::read(peer, buf, sizeof buf);
+        (void)!::send(peer, forged, sizeof forged - 1, MSG_NOSIGNAL);
+        ::close(peer);
+      }
+    }
+    ::_exit(1);
+  }
+  ::close(ready[1]);
+  char ok = 0;
+  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+  ::close(ready[0]);
+  // Its status file would name a live run: the planter's own.
+  std::string run;
+  {
+    std::ifstream st("/proc/" + std::to_string(planter) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(st)), std::istreambuf_iterator<char>());
+    std::istringstream rest(all.substr(all.rfind(')') + 2));
+    std::string w;
+    for (int f = 3; f <= 22 && rest >> w; ++f) run = w;
+  }
+  const std::string status = board + "/node5.status";
+  dir.write("board/node5.status",
+            "node 5\ncaller Forged\nminutes 9\ndoor Fake\nsince "
+            "1991-12-31T23:00:00\npid " +
+                std::to_string(planter) + "\nrun " + run + "\n");
+  ASSERT_EQ(::chown(status.c_str(), 65534, 65534), 0);
+
+  e2e::scratchdir elsewhere;
+  e2e::runoptions o;
+  o.cwd = elsewhere.path();
+  auto console = [&](std::vector<std::string> args) {
+    args.insert(args.end(), {"--board", board});
+    o.args = args;
+    return e2e::run("tavernix", o);
+  };
+  for (const int mode : {01777, 0777}) {
+    ASSERT_EQ(::chmod(board.c_str(), static_cast<mode_t>(mode)), 0);
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--nodes"}, {"--nodes", "--plain"}, {"--watch", "2"}, {"--send", "2", "hi"}}) {
+      const e2e::runresult r = console(args);
+      EXPECT_EQ(r.status, 1) << args[0] << " " << std::oct << mode;
+      EXPECT_EQ(r.out.find("Evil"), std::string::npos) << r.out;
+      EXPECT_EQ(r.out.find("Forged"), std::string::npos) << r.out;
+      EXPECT_NE(r.err.find(board + ": others can write it"), std::string::npos) << r.err;
+    }
+  }
+
+  ASSERT_EQ(::chmod(board.c_str(), 0755), 0);
+  e2e::runresult r = console({"--nodes"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.find("Evil"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Forged"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find(sock + ": owned by another user (uid 65534); refused"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find(status + ": owned by another user (uid 65534); skipped"), std::string::npos)
+      << r.err;
+  // Even a socket file of ours is left when another user serves it.
+  ASSERT_EQ(::lchown(sock.c_str(), 0, 0), 0);
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--nodes"}, {"--watch", "2"}, {"--time", "2", "+5"}}) {
+    r = console(args);
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_EQ(r.out.find("Evil"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(sock + ": served by another user (uid 65534); refused"), std::string::npos)
+        << args[0] << ": " << r.err;
+  }
+  ::kill(planter, SIGKILL);
+  ::waitpid(planter, nullptr, 0);
 }
 
 TEST(WatchNodes, TheSocketOfAKilledNodeIsReplaced) {

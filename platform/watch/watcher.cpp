@@ -344,10 +344,6 @@ void sendfromwatch(const std::string& dir, int n, const std::string& request, co
 }  // namespace
 
 int watchnode(const std::string& dir, int n) {
-  if (!::isatty(STDOUT_FILENO)) {
-    complain("--watch draws the node's screen: run it on a terminal");
-    return 1;
-  }
   const std::string problem = untrusteddir(dir);
   if (!problem.empty()) {
     complain(problem + "; refused");
@@ -357,6 +353,11 @@ int watchnode(const std::string& dir, int n) {
   const int fd = connectnode(dir, n, why);
   if (fd < 0) {
     complain(why.empty() ? nodename(n) + " is not running in " + dir : why);
+    return 1;
+  }
+  if (!::isatty(STDOUT_FILENO)) {
+    ::close(fd);
+    complain("--watch draws the node's screen: run it on a terminal");
     return 1;
   }
   std::string buf;
