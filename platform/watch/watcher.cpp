@@ -263,7 +263,8 @@ int listnodes(const std::string& dir, int nodes, bool plain) {
   }
   std::string out;
   if (!plain && !numbers.empty())
-    out = "Node  Caller                Min  Where             Since        Address\n";
+    out = "Node  " + cut("Caller", 20) + "   Min  " + cut("Where", 16) + "  " + cut("Since", 11) +
+          "  Address\n";
   int running = 0;
   for (const auto& [n, unused] : numbers) {
     const nodestate s = looknode(dir, n);
