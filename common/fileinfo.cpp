@@ -56,3 +56,8 @@ void filedate(const std::string& name, filedaterecord& rec) {
   rec.sizehigh = static_cast<int16_t>(e.size >> 16);
   rec.attribute = static_cast<int16_t>(e.attr & 0xFF);
 }
+
+long long filestamp(const std::string& name) {
+  platform::findentry e;
+  return findfirst(name, kFindWithDirs, e) ? static_cast<long long>(e.mtime) : 0;
+}

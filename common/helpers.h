@@ -59,6 +59,8 @@ struct filedaterecord {
   int16_t sizelow = 0, sizehigh = 0, attribute = 0;
 };
 void filedate(const std::string& name, filedaterecord& rec);
+// The file's last write in seconds since the epoch (UTC); 0 when not found.
+long long filestamp(const std::string& name);
 
 // The value with one leading blank when not negative ("-" otherwise), as
 // debug lines and some messages show numbers.

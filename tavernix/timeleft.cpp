@@ -19,7 +19,7 @@ namespace {
 // caller's hour, a door's limit) is counted from too.
 struct timecount {
   bool running = false;
-  double started = 0;  // clockseconds() at start-up
+  double started = 0;  // elapsedseconds() at start-up
   long counted = 0;    // whole minutes already taken off
 };
 timecount count;
@@ -30,13 +30,13 @@ const char* const kCrLf = "\r\n";
 
 void starttimecount() {
   count.running = true;
-  count.started = platform::clockseconds();
+  count.started = platform::elapsedseconds();
   count.counted = 0;
 }
 
 bool counttime() {
   if (!count.running) return false;
-  const double gone = platform::clockseconds() - count.started;
+  const double gone = platform::elapsedseconds() - count.started;
   // A clock set back gives nothing back.
   const long minutes = gone > 0 ? static_cast<long>(platform::floorof(gone / 60)) : 0;
   if (minutes <= count.counted) return false;
@@ -50,7 +50,7 @@ bool counttime() {
 double secondsuntilcount() {
   if (!count.running) return -1;
   const double next = count.started + 60.0 * static_cast<double>(count.counted + 1);
-  return std::max(0.0, next - platform::clockseconds());
+  return std::max(0.0, next - platform::elapsedseconds());
 }
 
 void timeisup() {

@@ -375,6 +375,27 @@ TEST(TimeLeft, MinutesSpentAtTheMenuComeOffTheHandOff) {
   EXPECT_EQ(dorinfo.substr(dorinfo.rfind("\r\n", dorinfo.size() - 3)), "\r\n1467\r\n");
 }
 
+// The minutes at the menu are counted on a clock the zone does not move: two
+// minutes and a quarter across Berlin's spring switch are two minutes, not an
+// hour and two.
+TEST(TimeLeft, MinutesAtTheMenuAcrossADaylightSavingSwitch) {
+  node n;
+  n.prm.i16(p::reminder, 3000).i16(p::timeout, 6000);
+  e2e::runoptions o = n.options("socket 3 raw");
+  o.faketime = "@2027-03-28 01:59:00 x30";
+  o.env = {{"TZ", "Europe/Berlin"}};
+  o.caller = &n.caller;
+  n.program = std::make_unique<e2e::child>("tavernix", o);
+  n.until("Choose:");
+  std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+  n.caller.send("a\r");
+  n.finish();
+  ASSERT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.A"});
+  // At 01:59 his record leaves him 2760 minutes (his time ends at 23:59
+  // tomorrow by its clock fields).
+  EXPECT_EQ(n.exitrecord("txexit1.A").geti16(x::timeleft), 2760 - 2);
+}
+
 TEST(TimeLeft, TimeRunningOutAtTheMenuIsTheTimeUpEnding) {
   node n;
   n.prm.i16(p::reminder, 3000).i16(p::timeout, 6000).i32(p::mintime, 1468);  // one minute left

@@ -36,13 +36,13 @@ struct node {
   }
   // One-shot hand-off of door A (a kind that writes no drop file); the
   // exit record it left, under whatever task the caller file gave.
-  e2e::image run() {
+  e2e::image run(const char* when = kWhen) {
     dir.write("node.prm", prm.bytes);
     dir.write("node.gam", e2e::gamesfile({e2e::door("A", "Door A", 17)}));
     e2e::runoptions o;
     o.cwd = dir.path();
     o.args = {"/Pnode.prm", "/SA"};
-    o.faketime = kWhen;
+    o.faketime = when;
     o.env = env;
     const e2e::runresult r = e2e::run("tavernix", o);
     EXPECT_TRUE(e2e::endednormally(r)) << r.err;
@@ -471,6 +471,56 @@ TEST(TextCallers, MinutesCountFromTheFileTimeStamp) {
     e2e::stampfile(n.dir.write(f.file, f.bytes("45", "100")), e2e::utc(2026, 3, 12, 13, 40, 30));
     const e2e::image got = n.run();
     EXPECT_EQ(got.geti16(x::timeleft), 45 - 30 - 5);
+  }
+}
+
+// The file's age is counted in UTC: two minutes across a daylight-saving
+// switch in Berlin are two minutes, not 62 (spring) or -58 (autumn).
+TEST(TextCallers, MinutesAcrossADaylightSavingSwitch) {
+  const struct {
+    const char* now;  // Berlin's time, two minutes after the stamp
+    std::time_t stamp;
+  } rows[] = {
+      {"2027-03-28 03:01:00", e2e::utc(2027, 3, 28, 0, 59, 0)},   // 01:59 CET
+      {"2027-10-31 02:01:00", e2e::utc(2027, 10, 31, 0, 59, 0)},  // 02:59 CEST
+  };
+  for (const textformat& f : kTextFormats) {
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(f.file) + " " + r.now);
+      node n(f.bbstype);
+      n.env = {{"NO_FAKE_STAT", "1"}, {"TZ", "Europe/Berlin"}};
+      e2e::stampfile(n.dir.write(f.file, f.bytes("60", "100")), r.stamp);
+      const e2e::image got = n.run(r.now);
+      EXPECT_EQ(got.geti16(x::fatalcode), 0);
+      EXPECT_EQ(got.geti16(x::timeleft), 60 - 2 - 5);
+    }
+  }
+}
+
+// A stamp in the future counts as written now: never more minutes than the
+// file gives. One from 1970 leaves none.
+TEST(TextCallers, StampsInTheFutureOrLongAgo) {
+  const std::time_t now = e2e::utc(2026, 3, 12, 14, 10, 30);
+  const struct {
+    std::time_t stamp;
+    const char* minutes;
+    int timeleft;
+  } rows[] = {
+      {now + 600, "60", 55},
+      {now + 86400, "60", 55},
+      {now + 366 * 86400, "60", 55},
+      {e2e::utc(2070, 1, 1, 0, 0, 0), "60", 55},
+      {0, "60", -32768},
+  };
+  for (const textformat& f : kTextFormats) {
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(f.file) + " " + std::to_string(r.stamp) + " " + r.minutes);
+      node n(f.bbstype);
+      n.env = {{"NO_FAKE_STAT", "1"}};
+      e2e::stampfile(n.dir.write(f.file, f.bytes(r.minutes, "100")), r.stamp);
+      const e2e::image got = n.run();
+      EXPECT_EQ(got.geti16(x::timeleft), r.timeleft);
+    }
   }
 }
 

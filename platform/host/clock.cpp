@@ -73,13 +73,25 @@ double clocktimer() {
   return s < 0 ? 0 : (s >= 86400.0 ? 0 : s);
 }
 
-double clockseconds() { return now(); }
-
 double monotonicseconds() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
+
+double utcseconds() {
+  if (source == nullptr) {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+  }
+  const double local = source();
+  std::tm tm = splitlocal(local);
+  tm.tm_isdst = -1;
+  return static_cast<double>(std::mktime(&tm)) + (local - floorof(local));
+}
+
+double elapsedseconds() { return source ? source() : monotonicseconds(); }
 
 std::string clockstamp() {
   const std::tm tm = splitlocal(now());

@@ -9,8 +9,13 @@ std::string clockdate();    // "MM-DD-YYYY"
 std::string clocktime();    // "HH:MM:SS", 24-hour
 double clocktimer();        // seconds since midnight, with fractions
 uint32_t clockticks();      // 18.2 Hz ticks since midnight (BIOS tick count)
-double clockseconds();      // local time as seconds since the epoch: spans midnight
 double monotonicseconds();  // a clock that is never set: for intervals, not the time of day
+// Seconds since the epoch in UTC, which no zone change moves: for the age of a
+// file's time stamp. A test's clock source counts as local time.
+double utcseconds();
+// Seconds on a clock that neither the zone nor a clock set by hand moves: for
+// the minutes a caller spends (the monotonic clock, or a test's clock source).
+double elapsedseconds();
 std::string clockstamp();   // "YYYY-MM-DDTHH:MM:SS", local time
 
 // Broken-down local time of a host time stamp (for file dates).

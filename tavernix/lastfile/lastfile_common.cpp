@@ -3,6 +3,8 @@
 
 #include "common/helpers.h"
 #include "common/recordfile.h"
+#include "platform/host/clock.h"
+#include "platform/host/wholenumber.h"
 #include "tavernix/fatal.h"
 #include "tavernix/lastfile/lastfile_common.h"
 #include "tavernix/log.h"
@@ -58,28 +60,14 @@ std::string rawtext(const uint8_t* rec, textat field) {
   return std::string(reinterpret_cast<const char*>(rec + field.offset), field.width);
 }
 
-long long maxminutesleft(const std::string& filedatetext, const std::string& filetimetext,
-                         long long minutes, const clockreading& now, int32_t mintime) {
-  long long fileday = daynumber(filedatetext);
-  const long long fileminute = timesecs(filetimetext) / 60;
-  long long endminute = fileminute + minutes;
-  if (endminute > 1440) {
-    endminute -= 1440;
-    fileday += 1;
-  }
-  const long long today = daynumber(now.date);
-  const long long nowminute = now.secs / 60;
-  return (fileday - today) * 1440 + (endminute - nowminute) - mintime;
+long long minutesleftsince(long long stamp, double now, long long minutes, int32_t mintime) {
+  const auto minuteof = [](double t) { return static_cast<long long>(platform::floorof(t / 60)); };
+  const long long gone = minuteof(now) - minuteof(static_cast<double>(stamp));
+  return minutes - std::max(0LL, gone) - mintime;
 }
 
 long long stampedminutesleft(const std::string& filename, long long minutes, int32_t mintime) {
-  filedaterecord fd;
-  filedate(filename, fd);
-  const std::string filedatetext =
-      twodigits(fd.month) + "-" + twodigits(fd.day) + "-" + inttext(fd.year);
-  const std::string filetimetext =
-      twodigits(fd.hour) + ":" + twodigits(fd.minute) + ":" + twodigits(fd.second);
-  return maxminutesleft(filedatetext, filetimetext, minutes, clocknow(), mintime);
+  return minutesleftsince(filestamp(filename), platform::utcseconds(), minutes, mintime);
 }
 
 long long opusminutesleft(int16_t endminute, int16_t endhour, int16_t endday,

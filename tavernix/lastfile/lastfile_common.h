@@ -38,9 +38,11 @@ inline std::string countedtext(const uint8_t* rec, textat field) {
 }
 
 // Minutes left of the two LastUser formats (the mintime is subtracted).
-// Maximus: the file time stamp is the moment the minutes were counted.
-long long maxminutesleft(const std::string& filedatetext, const std::string& filetimetext,
-                         long long minutes, const clockreading& now, int32_t mintime);
+// Maximus: the minutes were counted at the stamp; the whole minutes from it
+// to now (both seconds since the epoch, UTC, so a daylight-saving switch
+// moves neither) come off. A stamp in the future counts as now: the minutes
+// left never exceed the record's.
+long long minutesleftsince(long long stamp, double now, long long minutes, int32_t mintime);
 // The same for any caller file whose minutes were counted when it was
 // written, from the file's time stamp and the clock now.
 long long stampedminutesleft(const std::string& filename, long long minutes, int32_t mintime);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tavernix/clock_testkit.h"
 #include "tavernix/lastfile/lastfile_common.h"
 
 namespace {
@@ -21,31 +22,37 @@ TEST(LastfileNode, TaskGivesAtLeastTwoDigitsAndEachReaderItsNameForTaskZero) {
   EXPECT_EQ(lastfilenode(123, "00"), "123");
 }
 
-TEST(LastfileMinutes, MaximusCountsFromTheFileTimeStamp) {
+TEST(LastfileMinutes, CountFromTheTimeStampInWholeMinutes) {
+  // Dates and times in UTC: no zone is involved.
+  const auto utcat = [](int month, int day, int hour, int minute, int second, int year = 2026) {
+    return static_cast<long long>(clockkit::localinstant(year, month, day, hour, minute, second));
+  };
   struct row {
-    const char *filedate, *filetime;
-    int word;
-    const char *nowdate, *nowtime;
-    int mintime;
+    long long stamp, now;
+    int word, mintime;
     long long want;
   };
   const row rows[] = {
-      {"03-12-2026", "14:00:00", 45, "03-12-2026", "14:10:30", 5, 30},
+      {utcat(3, 12, 14, 0, 0), utcat(3, 12, 14, 10, 30), 45, 5, 30},
       // 23:50 + 30 minutes ends at 00:20 of the next day, read at 00:05.
-      {"03-12-2026", "23:50:00", 30, "03-13-2026", "00:05:00", 5, 10},
-      // An end minute of exactly 1440 stays on the file's day.
-      {"03-12-2026", "23:30:00", 30, "03-12-2026", "23:45:00", 5, 10},
-      {"12-31-2025", "23:59:00", 10, "01-01-2026", "00:03:00", 5, 1},
-      {"02-28-2024", "23:00:00", 120, "02-29-2024", "00:30:00", 0, 30},
+      {utcat(3, 12, 23, 50, 0), utcat(3, 13, 0, 5, 0), 30, 5, 10},
+      {utcat(12, 31, 23, 59, 0, 2025), utcat(1, 1, 0, 3, 0), 10, 5, 1},
+      {utcat(2, 28, 23, 0, 0, 2024), utcat(2, 29, 0, 30, 0, 2024), 120, 0, 30},
       // Written yesterday: the day's difference counts in full.
-      {"03-11-2026", "10:00:00", 60, "03-12-2026", "10:30:00", 0, -1410},
-      {"03-12-2026", "14:00:00", 10, "03-12-2026", "13:55:00", 0, 15},
+      {utcat(3, 11, 10, 0, 0), utcat(3, 12, 10, 30, 0), 60, 0, -1410},
+      // The minute the clock turned counts, not 60 seconds since the stamp.
+      {utcat(3, 12, 14, 0, 59), utcat(3, 12, 14, 1, 0), 10, 0, 9},
+      // A stamp in the future counts as written now: never more than the word.
+      {utcat(3, 12, 14, 0, 0), utcat(3, 12, 13, 55, 0), 10, 0, 10},
+      {utcat(3, 13, 14, 0, 0), utcat(3, 12, 14, 0, 0), 60, 0, 60},
+      {utcat(3, 12, 14, 0, 0, 2027), utcat(3, 12, 14, 0, 0), 60, 0, 60},
+      // A stamp of 1970 leaves nothing.
+      {0, utcat(3, 12, 14, 0, 0), 60, 0, 60 - utcat(3, 12, 14, 0, 0) / 60},
   };
   for (const row& r : rows)
-    EXPECT_EQ(maxminutesleft(r.filedate, r.filetime, static_cast<int16_t>(r.word),
-                             at(r.nowdate, r.nowtime), r.mintime),
+    EXPECT_EQ(minutesleftsince(r.stamp, static_cast<double>(r.now) + 0.5, r.word, r.mintime),
               r.want)
-        << r.filedate << " " << r.filetime << " read " << r.nowdate << " " << r.nowtime;
+        << r.stamp << " read " << r.now;
 }
 
 TEST(LastfileMinutes, OpusCountsToTheEndMomentInTheRecord) {
