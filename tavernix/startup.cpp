@@ -59,7 +59,9 @@ void debugswitch() {
   debugline(std::string(dashes, '-') + "< " + stamp + " >" + std::string(35, '-'));
 }
 
-void readcaller() {
+// False for a BBS type with no caller file: nobody's minutes are known.
+bool readcaller() {
+  bool read = true;
   switch (dorparm.tavernix.bbstype) {
     case 1:
     case 4:
@@ -81,9 +83,11 @@ void readcaller() {
       readdorinfo(dorparm);
       break;
     default:
-      break;  // the caller fields stay empty
+      read = false;  // the caller fields stay empty
+      break;
   }
   debugline("LastUser/ExitInfo Reading Complete..");
+  return read;
 }
 
 void choosemenufile() {
@@ -214,7 +218,7 @@ void startup(std::string_view commandtail) {
   mainarea();
 
   nodefield(dorparm.tavernix.syspath, "system path");
-  readcaller();
+  const bool callerknown = readcaller();
   if (node != 0) dorparm.tavernix.task = node;
   startscreen(true);
   mainarea();
@@ -228,15 +232,18 @@ void startup(std::string_view commandtail) {
   dorparm.doorbaud = dorparm.tavernix.locked > 0 ? dorparm.tavernix.locked : dorparm.userbaud;
   debugline("Setting Baudrate to " + numtext(dorparm.doorbaud));
 
+  if (dorparm.timeleft < 0 && dorparm.localcaller != 0) dorparm.timeleft = 60;
+
   if (dorparm.oneshot == -1) {
+    // A caller with no time left gets no door, as at the menu; without a
+    // caller file the BBS alone knows his minutes.
+    if (callerknown && dorparm.timeleft <= 0) timeisup();
     selectioncheck(options);
     // A one-shot selection that comes back found nothing to start.
     fatal(10, "Invalid Selection");
   }
 
   checkfossil();
-
-  if (dorparm.timeleft < 0 && dorparm.localcaller != 0) dorparm.timeleft = 60;
 
   // A caller on a line: the sysop may watch the call from any terminal.
   if (!localsession(dorparm))

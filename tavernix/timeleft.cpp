@@ -56,12 +56,14 @@ double secondsuntilcount() {
 void timeisup() {
   const std::string name = trimfield(dorparm.firstname);
   debugline("No Time Left for " + name);
+  // A one-shot hand-off has not opened the caller's line.
+  const bool online = dorparm.oneshot != -1;
   const std::string up = "Bzzzzzzzzt!  Your Time is UP ! " + name + kCrLf;
   screenwrite(std::string("\r\n\r\n\r\n\r\n") + up);
-  modemsend(up);
+  if (online) modemsend(up);
   const std::string back = "Returning you to " + fieldblanktrim(dorparm.tavernix.bbsname) + kCrLf;
   screenwrite(back);
-  modemsend(back);
+  if (online) modemsend(back);
   dorparm.fatalcode = 4;
   setfield(dorparm.fatalmsg, "User time expired");
   logline("Returning to BBS - Time Expired.");

@@ -364,26 +364,28 @@ TEST(TextCallers, DorinfoAsPackagesWriteIt) {
 // ---------------------------------------------------------------- all three
 
 // Short and garbled files: what is there is read, the rest defaults, and the
-// call goes on; a missing or empty file is fatal 1.
+// call goes on (a remote caller left without minutes is refused the door, a
+// local one gets his hour); a missing or empty file is fatal 1.
 TEST(TextCallers, ShortGarbledMissingAndEmpty) {
   struct row {
     int bbstype;
     const char* file;
     std::string bytes;
+    int fatalcode;
   } rows[] = {
-      {5, "BBS/DOOR32.SYS", "2\r\n3\r\n"},
-      {5, "BBS/DOOR32.SYS", "x\ny\n-99999999999999\n\n\n\xff\xfe\nq\nz\n\n\n\n\n\n"},
-      {6, "BBS/DOOR.SYS", "COM\r\n"},
-      {6, "BBS/DOOR.SYS", std::string(100000, 'A') + "\r\n\r\r\n\n" + std::string(70, '\0')},
-      {7, "BBS/DORINFO1.DEF", "Some BBS\rSAM\rSAM\rCOM99999999\r,,,\r"},
-      {7, "BBS/DORINFO1.DEF", std::string("\0\0\0\n", 4)},
+      {5, "BBS/DOOR32.SYS", "2\r\n3\r\n", 4},
+      {5, "BBS/DOOR32.SYS", "x\ny\n-99999999999999\n\n\n\xff\xfe\nq\nz\n\n\n\n\n\n", 4},
+      {6, "BBS/DOOR.SYS", "COM\r\n", 0},
+      {6, "BBS/DOOR.SYS", std::string(100000, 'A') + "\r\n\r\r\n\n" + std::string(70, '\0'), 0},
+      {7, "BBS/DORINFO1.DEF", "Some BBS\rSAM\rSAM\rCOM99999999\r,,,\r", 0},
+      {7, "BBS/DORINFO1.DEF", std::string("\0\0\0\n", 4), 0},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::to_string(r.bbstype) + " " + std::to_string(r.bytes.size()));
     node n(r.bbstype);
     n.dir.write(r.file, r.bytes);
     const e2e::image got = n.run();
-    EXPECT_EQ(got.geti16(x::fatalcode), 0);
+    EXPECT_EQ(got.geti16(x::fatalcode), r.fatalcode);
     EXPECT_EQ(got.geti16(x::scrlength), 24);
   }
   struct gone {
@@ -498,19 +500,22 @@ TEST(TextCallers, MinutesAcrossADaylightSavingSwitch) {
 }
 
 // A stamp in the future counts as written now: never more minutes than the
-// file gives. One from 1970 leaves none.
+// file gives. One from 1970 leaves none, and the hand-off is refused as the
+// menu would refuse it (so is one with no minutes at all).
 TEST(TextCallers, StampsInTheFutureOrLongAgo) {
   const std::time_t now = e2e::utc(2026, 3, 12, 14, 10, 30);
   const struct {
     std::time_t stamp;
     const char* minutes;
-    int timeleft;
+    int timeleft, fatalcode;
   } rows[] = {
-      {now + 600, "60", 55},
-      {now + 86400, "60", 55},
-      {now + 366 * 86400, "60", 55},
-      {e2e::utc(2070, 1, 1, 0, 0, 0), "60", 55},
-      {0, "60", -32768},
+      {now + 600, "60", 55, 0},
+      {now + 86400, "60", 55, 0},
+      {now + 366 * 86400, "60", 55, 0},
+      {e2e::utc(2070, 1, 1, 0, 0, 0), "60", 55, 0},
+      {0, "60", -32768, 4},
+      {now, "5", 0, 4},
+      {now, "0", -5, 4},
   };
   for (const textformat& f : kTextFormats) {
     for (const auto& r : rows) {
@@ -520,6 +525,8 @@ TEST(TextCallers, StampsInTheFutureOrLongAgo) {
       e2e::stampfile(n.dir.write(f.file, f.bytes(r.minutes, "100")), r.stamp);
       const e2e::image got = n.run();
       EXPECT_EQ(got.geti16(x::timeleft), r.timeleft);
+      EXPECT_EQ(got.geti16(x::fatalcode), r.fatalcode);
+      EXPECT_EQ(n.exitname.substr(n.exitname.find('.')), r.fatalcode == 0 ? ".A" : ".$$4");
     }
   }
 }
@@ -532,7 +539,7 @@ TEST(TextCallers, AFileWithNoLineEndsIsNotReadToItsEnd) {
   const std::string path = n.dir.write("BBS/DOOR32.SYS", "2");
   std::filesystem::resize_file(path, 64ull << 30);
   const e2e::image got = n.run();
-  EXPECT_EQ(got.geti16(x::fatalcode), 0);
+  EXPECT_EQ(got.geti16(x::fatalcode), 4);  // no minutes in what is read: no door
   EXPECT_NE(e2e::readfile(n.dir.file("node.dbg")).find("did not end within 65536 bytes"),
             std::string::npos);
 }
