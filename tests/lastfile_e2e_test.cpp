@@ -267,8 +267,8 @@ TEST(Readers, MaximusTwoAndThreeCallersOnNodeTen) {
         .i16(l.lastcall + 2, (14 << 11) | (22 << 5));
     if (l.dataphone) rec.raw(l.dataphone, "512-555-0199");
     if (l.up) rec.i32(l.up, 70000).i32(l.down, 123);
-    // A year old: 2.x and 3.x minutes do not count from the time stamp.
-    stampfile(n.dir.write("BBS/lastus0a.bbs", rec.bytes), utc(2025, 3, 12, 14, 0, 0));
+    // Written five minutes ago: they come off, as for 1.02.
+    stampfile(n.dir.write("BBS/lastus0a.bbs", rec.bytes), utc(2026, 3, 12, 14, 5, 0));
     n.run("2026-03-12 14:10:30");
 
     caller c{"Jane Roe",
@@ -291,7 +291,7 @@ TEST(Readers, MaximusTwoAndThreeCallersOnNodeTen) {
              l.up ? 70000 : 0,
              l.up ? 123 : 0,
              115200,
-             50 - 10,
+             50 - 5 - 10,
              l.graphics,
              0,
              0,

@@ -28,11 +28,7 @@ std::string maxfilename(const dorparmrecord& dp) {
 }
 
 // The fields 1.02 alone has, or holds in its own way.
-void readmax102fields(dorparmrecord& dp, const maxrecord& r, const std::string& filename) {
-  // The file was written when the minutes left were counted.
-  dp.timeleft =
-      saturate16(stampedminutesleft(filename, r.i16(maxrec::minutesleft), dp.tavernix.mintime));
-
+void readmax102fields(dorparmrecord& dp, const maxrecord& r) {
   setfield(dp.userpassword, r.text(maxrec::password));
   dp.tabs = r.u8(maxrec::tabs);
   dp.uploaded = r.i16(maxrec::uploads);
@@ -83,8 +79,12 @@ void readmaxuser(dorparmrecord& dp) {
   dp.timeused = r.i16(maxrec::timeused);
   setlastusername(dp, r.at(maxrec::name));
 
+  // The BBS wrote the file when it counted the minutes left: those since then
+  // come off, a door's too on the run after it.
+  dp.timeleft =
+      saturate16(stampedminutesleft(name, r.i16(maxrec::minutesleft), dp.tavernix.mintime));
   if (layout == maxlayout::v102)
-    readmax102fields(dp, r, name);
+    readmax102fields(dp, r);
   else
     readmax3fields(dp, r);
   lastuserdebug(dp);

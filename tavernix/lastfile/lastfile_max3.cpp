@@ -43,10 +43,6 @@ const char* const kLayoutNames[kMaxLayouts] = {"1.02", "2.x", "3.x", "3.x (Linux
 }  // namespace
 
 void readmax3fields(dorparmrecord& dp, const maxrecord& r) {
-  // Written just before the door starts: no file age to count.
-  dp.timeleft =
-      saturate16(static_cast<long long>(r.i16(maxrec::minutesleft)) - dp.tavernix.mintime);
-
   // An MD5 digest is no password the caller could type: unknown.
   const bool digest = (r.u8(maxrec::bits) & kMaxBitMd5Password) != 0;
   setfield(dp.userpassword, digest ? std::string() : r.text(maxrec::password));

@@ -3,7 +3,7 @@
 #include "common/dorparm.h"
 #include "tavernix/lastfile/lastfile_maxlayout.h"
 
-// Minutes left, password, rate, phones, transfers, last call, terminal kind,
+// Password, rate, phones, transfers, last call, terminal kind,
 // form feed and tabs of a 2.x or 3.x record; the other fields are read alike
 // in every layout.
 void readmax3fields(dorparmrecord& dp, const maxrecord& r);

@@ -52,9 +52,9 @@ record caller(const layout& l) {
 
 class Max3Reader : public readerkit::readertest {
  protected:
-  // A file stamped a year ago: 2.x and 3.x minutes do not count from it.
+  // A file the BBS wrote as it started the door, in the minute of the clock.
   void putcaller(const record& r, const char* file = "lastus01.bbs") {
-    stamp(put(file, r.str()), 2025, 3, 12, 14, 0, 0);
+    stamp(put(file, r.str()), 2026, 3, 12, 14, 10, 0);
   }
   bool debugged(const std::string& line) const {
     const std::vector<std::string> lines = debuglines();
@@ -133,6 +133,17 @@ TEST_F(Max3Reader, MinutesLeftAndHelpLevel) {
       EXPECT_EQ(dorparm.timeleft, r.timeleft) << l->name << " " << r.word;
       EXPECT_EQ(dorparm.tavernix.helplevel, r.helplevel) << l->name << " " << r.help;
     }
+  }
+}
+
+// A door run between two runs of the menu: the record the BBS wrote before
+// the menu is 25 minutes old, and they come off as they do for 1.02.
+TEST_F(Max3Reader, MinutesRunDownFromTheTimeStamp) {
+  for (const layout* l : {&k2, &k3, &k3linux}) {
+    dorparm.tavernix.mintime = 5;
+    stamp(put("lastus01.bbs", caller(*l).i16(kLeft, 50).str()), 2026, 3, 12, 13, 45, 0);
+    readmaxuser(dorparm);
+    EXPECT_EQ(dorparm.timeleft, 50 - 25 - 5) << l->name;
   }
 }
 
