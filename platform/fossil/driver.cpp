@@ -275,9 +275,14 @@ uint16_t fossilinit(int port, uint8_t& revision) {
     revision = kRevision;
     return kFossilSignature;
   }
+  return fossilinitwith(port, settings().port(port), revision);
+}
+
+uint16_t fossilinitwith(int port, const portsetting& s, uint8_t& revision) {
+  revision = 0;
+  if (findport(port) != nullptr) return fossilinit(port, revision);
   std::signal(SIGPIPE, SIG_IGN);
   failure().clear();
-  const portsetting s = settings().port(port);
   const fossilbackend* b = backendfor(s.kind);
   if (b == nullptr) return 0;
   auto p = std::make_unique<fossilport>();
@@ -332,6 +337,19 @@ uint8_t fossilreceive(int port) {
   p->inhead = (p->inhead + 1) % kFossilInSize;
   --p->incount;
   return c;
+}
+
+uint16_t fossilreadblock(int port, uint8_t* data, uint16_t count) {
+  fossilport* p = findport(port);
+  if (p == nullptr) return 0;
+  if (p->incount == 0) look(*p);
+  uint16_t taken = 0;
+  while (taken < count && p->incount > 0) {
+    data[taken++] = p->in[p->inhead];
+    p->inhead = (p->inhead + 1) % kFossilInSize;
+    --p->incount;
+  }
+  return taken;
 }
 
 uint16_t fossilstatus(int port) {

@@ -13,6 +13,8 @@
 
 namespace platform {
 
+struct portsetting;
+
 constexpr uint16_t kFossilSignature = 0x1954;
 
 // Port index of a local session: the caller sits at the sysop's keyboard, no
@@ -63,6 +65,9 @@ bool fossilhangupsignalled();
 
 // 04h initialise: returns AX (1954h when a driver answered); revision gets BH.
 uint16_t fossilinit(int port, uint8_t& revision);
+// The same with the backend given rather than read from the settings: the
+// door runner opens a local session's terminal this way.
+uint16_t fossilinitwith(int port, const portsetting& s, uint8_t& revision);
 // Why the last 04h initialise answered no driver: the port's settings line,
 // the device or address and the system's reason. Empty after a success.
 std::string fossilfailure();
@@ -72,6 +77,8 @@ void fossildeinit(int port);
 void fossilsetline(int port, uint8_t parms);
 // 02h receive character, waiting.
 uint8_t fossilreceive(int port);
+// 18h read block, no wait: up to count received bytes; returns how many.
+uint16_t fossilreadblock(int port, uint8_t* data, uint16_t count);
 // 03h request status: the kFossilStatus bits above.
 uint16_t fossilstatus(int port);
 // 09h purge output, 0Ah purge input.
