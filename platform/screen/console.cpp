@@ -31,10 +31,11 @@ uint8_t currentattr(const consolestate& con) {
 }
 
 void linefeed(framebuffer& f, const consolestate& con) {
-  if (f.row < f.rows - 1)
+  const int bottom = consolebottom(f);
+  if (f.row < bottom - 1)
     ++f.row;
   else
-    scrollup(con.attr);
+    scrollarea(bottom, con.attr);
 }
 
 // After the last column the cursor wraps at once, as the BIOS teletype did.
@@ -176,7 +177,7 @@ void dispatch(framebuffer& f, consolestate& con, uint8_t final) {
       f.row = std::max(f.row - param(con, 0, 1), 0);
       break;
     case 'B':
-      f.row = std::min(f.row + param(con, 0, 1), f.rows - 1);
+      f.row = std::min(f.row + param(con, 0, 1), consolebottom(f) - 1);
       break;
     case 'C':
       f.col = std::min(f.col + param(con, 0, 1), kScreenCols - 1);
@@ -186,12 +187,12 @@ void dispatch(framebuffer& f, consolestate& con, uint8_t final) {
       break;
     case 'H':
     case 'f':
-      f.row = std::min(param(con, 0, 1), f.rows) - 1;
+      f.row = std::min(param(con, 0, 1), consolebottom(f)) - 1;
       f.col = std::min(param(con, 1, 1), kScreenCols) - 1;
       break;
     case 'J':
       if (con.nparams > 0 && con.params[0] == 2) {
-        for (int row = 0; row < f.rows; ++row)
+        for (int row = 0; row < consolebottom(f); ++row)
           fillrow(row, 0, kScreenCols - 1, cell{' ', con.attr});
         f.row = f.col = 0;
       }
@@ -207,7 +208,7 @@ void dispatch(framebuffer& f, consolestate& con, uint8_t final) {
       con.savedcol = f.col;
       break;
     case 'u':
-      f.row = std::min(con.savedrow, f.rows - 1);
+      f.row = std::min(con.savedrow, consolebottom(f) - 1);
       f.col = con.savedcol;
       break;
     default:

@@ -319,3 +319,21 @@ TEST_F(ConsoleTest, HeadlessBeforeStartAndWithCallerOnStdio) {
 }
 
 }  // namespace
+
+// A program that knows only the top rows keeps to them: it scrolls there,
+// its cursor moves there, and a clear leaves the rows below (a status line).
+TEST_F(ConsoleTest, KeepsToItsRowsAboveTheStatusLines) {
+  screenreset(26);
+  consolesetrows(24);
+  videowrite("status", 25, 1, 0x70);
+  consoleout("\x1b[30;1Htop");  // a row beyond its screen is its last row
+  EXPECT_EQ(cursor(), std::make_pair(23, 3));
+  consoleout("\r\nnext");  // the line feed scrolls its rows only
+  EXPECT_EQ(text(23), "top");
+  EXPECT_EQ(text(24), "next");
+  EXPECT_EQ(text(25), "status");
+  consoleout("\x1b[5B\x1b[u\x1b[2J");
+  EXPECT_EQ(text(24), "");
+  EXPECT_EQ(text(25), "status");
+  EXPECT_EQ(cursor(), std::make_pair(0, 0));
+}

@@ -26,7 +26,13 @@ struct framebuffer {
   int row = 0, col = 0;  // cursor, from 0
   bool beep = false;     // a BEL was written, not yet sounded
   cursorshape shape = cursorshape::normal;
+  int consolerows = 0;  // rows the console keeps to (consolesetrows); 0: all
 };
+
+// The rows the console writes, scrolls and moves its cursor in.
+inline int consolebottom(const framebuffer& f) {
+  return f.consolerows > 0 && f.consolerows < f.rows ? f.consolerows : f.rows;
+}
 
 // The 80 cells of a screen row (from 0, in range).
 inline cell* rowcells(framebuffer& f, int row) {
@@ -102,6 +108,8 @@ cell& cellat(int row, int col);  // from 0, in range
 void fillrow(int row, int col0, int col1, cell c);
 // Move every row up by one; the new bottom row is blank in attr.
 void scrollup(uint8_t attr);
+// Move rows 1..bottom-1 up by one; row bottom-1 becomes blank in attr.
+void scrollarea(int bottom, uint8_t attr);
 
 // The ncurses renderer (renderer.cpp).
 bool rendererstart();  // false when the terminal cannot be used

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/host/cp437.h"
 #include "platform/host/hostenv.h"
@@ -70,6 +71,24 @@ void scrollup(uint8_t attr) {
   cell* const oldtop = rowcells(f, 0);
   if (++f.top == f.rows) f.top = 0;
   fillcells(oldtop, kScreenCols, cell{' ', attr});  // now the bottom row
+}
+
+void scrollarea(int bottom, uint8_t attr) {
+  framebuffer& f = frame();
+  if (bottom >= f.rows) {
+    scrollup(attr);
+    return;
+  }
+  for (int row = 0; row + 1 < bottom; ++row)
+    std::memcpy(static_cast<void*>(rowcells(f, row)), rowcells(f, row + 1),
+                sizeof(cell) * kScreenCols);
+  fillcells(rowcells(f, bottom - 1), kScreenCols, cell{' ', attr});
+}
+
+void consolesetrows(int rows) {
+  framebuffer& f = frame();
+  f.consolerows = rows;
+  f.row = std::min(f.row, consolebottom(f) - 1);
 }
 
 std::string screentranscript(int upto, bool cursorend) {

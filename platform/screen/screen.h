@@ -56,6 +56,10 @@ std::string screenrowtext(int row);  // the row's character bytes (80)
 
 // DOS console output (int 21h function 02h, with an ANSI driver loaded).
 void consoleout(std::string_view bytes);
+// The console keeps to the top rows of the screen (a program that knows
+// only so many rows writes there): it scrolls there and its cursor stays
+// there; the rows below are for direct writes. 0 (the start): every row.
+void consolesetrows(int rows);
 // Clear the screen directly (attribute 07h), cursor home.
 void screenclear();
 // Direct video write at (row, column) from 1; attribute FFh keeps the cells'
