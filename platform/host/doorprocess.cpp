@@ -1,0 +1,247 @@
+#include "platform/host/doorprocess.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace platform {
+
+namespace {
+
+volatile std::sig_atomic_t childended = 0;
+
+void onchild(int) { childended = 1; }
+
+// The door's own signals start as a fresh program's would: the runner
+// ignores SIGPIPE and catches the hang-ups.
+void defaultsignals() {
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (sig != SIGKILL && sig != SIGSTOP) ::signal(sig, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// Give fd the number want in the child, without close-on-exec.
+bool placefd(int fd, int want) {
+  if (fd == want) {
+    const int flags = ::fcntl(fd, F_GETFD);
+    return flags >= 0 && ::fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC) == 0;
+  }
+  return ::dup2(fd, want) == want;
+}
+
+[[noreturn]] void childfails(int reportfd, int err) {
+  (void)::write(reportfd, &err, sizeof err);
+  ::_exit(127);
+}
+
+// In the child, between fork and exec: only system calls.
+[[noreturn]] void becomedoor(char* const* argv, const doorchannel& c, int dirfd,
+                             const std::vector<int>& closefds, int reportfd) {
+  defaultsignals();
+  if (::setsid() < 0) childfails(reportfd, errno);
+  if (dirfd >= 0 && ::fchdir(dirfd) != 0) childfails(reportfd, errno);
+  for (int fd : closefds)
+    if (fd != c.doorfdnumber && fd != c.doorfd) ::close(fd);
+  if (c.terminal) {
+    if (::ioctl(c.doorfd, TIOCSCTTY, 0) != 0) childfails(reportfd, errno);
+    for (int n = 0; n < 3; ++n)
+      if (!placefd(c.doorfd, n)) childfails(reportfd, errno);
+  } else {
+    // The caller is on the channel only: standard input and output lead
+    // nowhere (inetd hands the runner the connection there), and so does
+    // an error output that is a socket.
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    struct stat st {};
+    const bool errsocket = ::fstat(2, &st) == 0 && S_ISSOCK(st.st_mode);
+    if (null >= 0) {
+      for (int n = 0; n < 2; ++n)
+        if (n != c.doorfdnumber) placefd(null, n);
+      if (errsocket && c.doorfdnumber != 2) placefd(null, 2);
+    }
+    if (!placefd(c.doorfd, c.doorfdnumber)) childfails(reportfd, errno);
+  }
+  ::execvp(argv[0], argv);
+  childfails(reportfd, errno);
+}
+
+struct procinfo {
+  int ppid = 0, pgid = 0, sid = 0;
+  char state = '?';
+};
+
+// Every process of the system by pid, from /proc.
+std::map<int, procinfo> processes() {
+  std::map<int, procinfo> all;
+  DIR* d = ::opendir("/proc");
+  if (d == nullptr) return all;
+  while (const dirent* e = ::readdir(d)) {
+    const int pid = std::atoi(e->d_name);
+    if (pid <= 0) continue;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    char buf[512];
+    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0) continue;
+    buf[n] = '\0';
+    // "pid (name) state ppid pgrp session ...": the name may hold anything.
+    const char* close = std::strrchr(buf, ')');
+    procinfo p;
+    if (close == nullptr ||
+        std::sscanf(close + 1, " %c %d %d %d", &p.state, &p.ppid, &p.pgid, &p.sid) != 4)
+      continue;
+    all[pid] = p;
+  }
+  ::closedir(d);
+  return all;
+}
+
+// The door's processes: its group, its session, the runner's descendants.
+std::set<int> doorprocesses(int door) {
+  const std::map<int, procinfo> all = processes();
+  const int self = ::getpid();
+  std::set<int> found;
+  for (const auto& [pid, p] : all) {
+    if (pid == self) continue;
+    if (p.pgid == door || p.sid == door) {
+      found.insert(pid);
+      continue;
+    }
+    // Up the parents: a descendant of ours wherever it moved its group.
+    int up = p.ppid;
+    for (int depth = 0; up > 1 && depth < 64; ++depth) {
+      if (up == self) {
+        found.insert(pid);
+        break;
+      }
+      auto it = all.find(up);
+      if (it == all.end()) break;
+      up = it->second.ppid;
+    }
+  }
+  // A zombie of a parent that still runs is no process: it goes when that one does.
+  for (auto it = found.begin(); it != found.end();) {
+    auto p = all.find(*it);
+    if (p != all.end() && p->second.state == 'Z' && p->second.ppid != self)
+      it = found.erase(it);
+    else
+      ++it;
+  }
+  return found;
+}
+
+}  // namespace
+
+int startdoor(const std::vector<std::string>& args, const doorchannel& c, int dirfd,
+              const std::vector<int>& closefds, std::string& why) {
+  if (args.empty()) {
+    why = "no command";
+    return -1;
+  }
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    why = std::string("pipe: ") + std::strerror(errno);
+    return -1;
+  }
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    why = std::string("fork: ") + std::strerror(errno);
+    ::close(report[0]);
+    ::close(report[1]);
+    return -1;
+  }
+  if (pid == 0) becomedoor(argv.data(), c, dirfd, closefds, report[1]);
+  ::close(report[1]);
+  int err = 0;
+  ssize_t n;
+  do {
+    n = ::read(report[0], &err, sizeof err);
+  } while (n < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (n == static_cast<ssize_t>(sizeof err)) {
+    ::waitpid(pid, nullptr, 0);
+    why = args[0] + ": " + std::strerror(err);
+    return -1;
+  }
+  return pid;
+}
+
+void catchdoorends() {
+  struct sigaction sa {};
+  sa.sa_handler = onchild;
+  sa.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGCHLD, &sa, nullptr);
+}
+
+bool doorendsignalled() {
+  const bool came = childended != 0;
+  childended = 0;
+  return came;
+}
+
+bool reapdoor(int pid, doorexit& how) {
+  bool door = false;
+  for (;;) {
+    int status = 0;
+    const pid_t got = ::waitpid(-1, &status, WNOHANG);
+    if (got <= 0) break;
+    if (got != pid) continue;
+    door = true;
+    how.exited = WIFEXITED(status);
+    how.status = how.exited ? WEXITSTATUS(status) : 0;
+    how.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
+  return door;
+}
+
+void signaldoor(int pid, int sig) {
+  if (pid <= 0) return;
+  ::kill(-pid, sig);
+  if (sig != SIGKILL) ::kill(-pid, SIGCONT);
+  for (int p : doorprocesses(pid)) {
+    ::kill(p, sig);
+    if (sig != SIGKILL) ::kill(p, SIGCONT);
+  }
+}
+
+bool doorgone(int pid) {
+  if (pid <= 0) return true;
+  doorexit ignored;
+  reapdoor(pid, ignored);
+  return doorprocesses(pid).empty();
+}
+
+int opendirectory(const std::string& dir) {
+  return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+bool changedir(const std::string& dir) { return ::chdir(dir.c_str()) == 0; }
+
+std::string signalname(int sig) {
+  const char* abbrev = ::sigabbrev_np(sig);
+  if (abbrev != nullptr) return std::string("SIG") + abbrev;
+  return "signal " + std::to_string(sig);
+}
+
+}  // namespace platform
