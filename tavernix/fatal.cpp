@@ -89,7 +89,12 @@ void finalexit() {
   std::string door = fieldblanktrim(dorparm.game.name);
   if (door.empty()) door = uppertext(sel);
   // A return to the BBS leaves nothing for the console to list.
-  if (dorparm.game.doortype != 0) platform::watchhandoff(door);
-  platform::watchending(name + " handed off to " + door);
+  // The launcher runs a door through the runner, which the watchers follow.
+  if (dorparm.game.doortype != 0) {
+    platform::watchhandoff(door);
+    platform::watchnext(name + " handed off to " + door);
+  } else {
+    platform::watchending(name + " handed off to " + door);
+  }
   if (dorparm.oneshot == 0) closefossil();
 }

@@ -131,6 +131,18 @@ struct watchednode {
     program = std::make_unique<e2e::child>("tavernix", o);
     atmenu();
   }
+  // Under a launcher that outlives the node, as docs/launcher.sh does: it
+  // ends once hold's other end is closed.
+  void startunderlauncher(int hold[2]) {
+    ASSERT_EQ(::pipe2(hold, O_CLOEXEC), 0);
+    e2e::runoptions o = options();
+    o.args = {"-c", "\"$0\" /Pnode.prm; read done; true", e2e::binary("tavernix")};
+    o.caller = &caller;
+    o.stdinfd = hold[0];
+    program = std::make_unique<e2e::child>("/bin/sh", o);
+    ::close(hold[0]);
+    atmenu();
+  }
   void atmenu() {
     std::string got;
     ASSERT_TRUE(caller.receiveuntil("Choose:", got)) << got;
@@ -213,16 +225,8 @@ int programpid(int faketimepid) {
 
 TEST(WatchNodes, ListsTheNodeWithItsCallerThenTheDoorItWasHandedTo) {
   watchednode n;
-  // The node runs under a launcher that outlives it, as docs/launcher.sh does.
   int hold[2];
-  ASSERT_EQ(::pipe2(hold, O_CLOEXEC), 0);
-  e2e::runoptions o = n.options();
-  o.args = {"-c", "\"$0\" /Pnode.prm; read done; true", e2e::binary("tavernix")};
-  o.caller = &n.caller;
-  o.stdinfd = hold[0];
-  n.program = std::make_unique<e2e::child>("/bin/sh", o);
-  ::close(hold[0]);
-  n.atmenu();
+  n.startunderlauncher(hold);
 
   std::vector<std::string> lines = n.nodes();
   ASSERT_EQ(lines.size(), 1u);
@@ -252,7 +256,8 @@ TEST(WatchNodes, ListsTheNodeWithItsCallerThenTheDoorItWasHandedTo) {
 
 TEST(WatchNodes, TwoWatchersSeeTheMenuAndOneTypesTheSelection) {
   watchednode n;
-  n.start();
+  int hold[2];
+  n.startunderlauncher(hold);
   watcher w1(n, "w1"), w2(n, "w2");
   dump d1, d2;
   ASSERT_TRUE(w1.sees(showsmenu, d1)) << d1.row(24);
@@ -278,14 +283,17 @@ TEST(WatchNodes, TwoWatchersSeeTheMenuAndOneTypesTheSelection) {
       },
       d2));
   w1.term.type("\r");
-  n.finish();
-  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.A"});
+  // The watchers wait for the door while its launcher runs it.
   for (watcher* w : {&w1, &w2}) {
+    EXPECT_TRUE(w->term.waitfor("Node 1: door Arena, not watched here")) << w->term.shown();
+    w->term.type("\x1d");
     w->finish();
-    EXPECT_TRUE(w->term.waitfor("Node 1: the call ended: txexit1.A handed off to Arena"))
-        << w->term.shown();
+    EXPECT_TRUE(w->term.waitfor("Detached from node 1")) << w->term.shown();
   }
+  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.A"});
   EXPECT_EQ(e2e::listdir(n.consoledir), std::vector<std::string>{"node1.status"});
+  ::close(hold[1]);
+  n.finish();
 }
 
 // A node with no screen of its own sleeps until something is due; while a
@@ -302,6 +310,7 @@ TEST(WatchNodes, TheIdleCounterCountsWhileWatched) {
   EXPECT_TRUE(w.sees([&](const dump& x) { return idle(x) >= first + 3; }, d)) << d.row(25);
   n.caller.send("a\r");
   n.finish();
+  w.term.type("\x1d");  // it would wait for the door while our process runs it
   w.finish();
 }
 

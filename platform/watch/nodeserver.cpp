@@ -52,6 +52,7 @@ struct server {
   std::string dir;
   nodeline info;
   std::string ending;
+  bool goeson = false;  // the ending is "next": the call goes on in another run
   watchlogfn log = nullptr;
   std::vector<peer> peers;
   std::string lastframe;
@@ -408,7 +409,20 @@ void watchhandoff(const std::string& door) {
   }
 }
 
-void watchending(const std::string& how) { node.ending = how; }
+void watchwhere(const std::string& where) {
+  node.info.where = where;
+  node.info.since = clockstamp();
+}
+
+void watchending(const std::string& how) {
+  node.ending = how;
+  node.goeson = false;
+}
+
+void watchnext(const std::string& how) {
+  node.ending = how;
+  node.goeson = true;
+}
 
 bool watchtakemessage(std::string& text) {
   if (node.messages.empty()) return false;
@@ -427,8 +441,9 @@ void watchstop() {
   if (!node.on) return;
   node.on = false;
   const std::string last = currentframe();
-  const std::string end =
-      "end " + (node.ending.empty() ? std::string("the node ended") : node.ending) + "\n";
+  const std::string end = (node.goeson ? "next " : "end ") +
+                          (node.ending.empty() ? std::string("the node ended") : node.ending) +
+                          "\n";
   for (peer& p : node.peers) {
     if (p.fd < 0 || !p.watching) continue;
     p.dirty = false;

@@ -26,8 +26,13 @@ void watchhandoff(const std::string& door);
 // minutes given (taken when negative) since the last look.
 bool watchtakemessage(std::string& text);
 int watchtakeminutes();
+// Where the caller is now ("menu", "door NAME"), for the node line.
+void watchwhere(const std::string& where);
 // How the call ended, for the watchers.
 void watchending(const std::string& how);
+// How this run ended while the call goes on in the node's next run (the
+// door, the menu again): the watchers are told to follow it there.
+void watchnext(const std::string& how);
 // The last screen and the ending to the watchers, then the socket closed and
 // removed. Safe to call at every end, also when nothing was published.
 void watchstop();

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/host/clock.h"
 #include "platform/host/hostenv.h"
 #include "platform/screen/dump.h"
 #include "platform/screen/keyboard.h"
@@ -31,6 +32,12 @@ const std::string kMessageKey("\0<", 2);  // F2
 const std::string kGiveKey("\0=", 2);     // F3
 const std::string kTakeKey("\0>", 2);     // F4
 constexpr int kKeyMinutes = 5;
+// A call that goes on in the node's next run (a door, the menu again) is
+// followed: that run publishes the node's socket again within this.
+constexpr int kFollowMs = 10000;
+constexpr int kFollowStepMs = 50;
+constexpr int kFollowIdleMs = 250;  // while a door runs unwatched
+constexpr uint8_t kNoteAttr = 0x70;
 
 bool sendall(int fd, const std::string& bytes) {
   std::size_t done = 0;
@@ -247,6 +254,58 @@ void showframe(const watchframe& f) {
   setcursorshape(f.shape);
 }
 
+// Ask the node on fd for its screen: fd with the first frame in m, or -1
+// with fd closed (m says why when the node answered).
+int attach(int fd, std::string& buf, watchmessage& m) {
+  if (fd < 0) return -1;
+  buf.clear();
+  m = watchmessage{};
+  if (!sendall(fd, "watch\n") || !awaitmessage(fd, buf, m, kAnswerMs) ||
+      m.what != watchmessage::frame) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The node's next run, once it publishes: its descriptor, or -1 when none
+// came in time or the sysop detached (Ctrl+], a stop signal) meanwhile.
+// While the node's status file names a launcher that still runs (a door
+// started bare, or the runner starting) the watch waits for it, saying so.
+int follow(const std::string& dir, int n, std::string& buf, watchmessage& m,
+           const sigset_t& waitmask, bool& detached) {
+  double deadline = monotonicseconds() + kFollowMs / 1000.0;
+  bool noted = false;
+  for (;;) {
+    std::string why;
+    const int fd = attach(connectnode(dir, n, why), buf, m);
+    if (fd >= 0) return fd;
+    if (m.what == watchmessage::refused || !why.empty()) return -1;
+    nodeline door;
+    const bool launcher = statusline(nodestatuspath(dir, n), door, why);
+    if (launcher) {
+      deadline = monotonicseconds() + kFollowMs / 1000.0;
+      if (!noted) {
+        videowrite(" Node " + std::to_string(n) + ": " + door.where +
+                       ", not watched here; back with the menu. Ctrl+] detaches ",
+                   screenrows(), 1, kNoteAttr);
+        screenflush();
+        noted = true;
+      }
+    } else if (monotonicseconds() > deadline) {
+      return -1;
+    }
+    pollfd k{keyfd(), POLLIN, 0};
+    const long stepms = launcher ? kFollowIdleMs : kFollowStepMs;
+    const timespec step{0, stepms * 1000000L};
+    ::ppoll(&k, k.fd >= 0 ? 1 : 0, &step, &waitmask);
+    for (std::string key = keypoll(); !key.empty(); key = keypoll())
+      if (key.size() == 1 && key[0] == kDetachKey) detached = true;
+    if (stopsignalled) detached = true;
+    if (detached) return -1;
+  }
+}
+
 }  // namespace
 
 int listnodes(const std::string& dir, int nodes, bool plain) {
@@ -351,7 +410,7 @@ int watchnode(const std::string& dir, int n) {
     return 1;
   }
   std::string why;
-  const int fd = connectnode(dir, n, why);
+  int fd = connectnode(dir, n, why);
   if (fd < 0) {
     complain(why.empty() ? nodename(n) + " is not running in " + dir : why);
     return 1;
@@ -409,6 +468,19 @@ int watchnode(const std::string& dir, int n) {
           how = "the call ended: " + m.text;
           open = false;
           break;
+        } else if (m.what == watchmessage::next) {
+          // The same call in the node's next run: the watch goes on there.
+          const std::string went = m.text;
+          ::close(fd);
+          fd = follow(dir, n, buf, m, waitmask, detached);
+          if (fd < 0) {
+            how = "the call went on without a screen to watch: " + went;
+            open = false;
+            break;
+          }
+          last = m.screen;
+          showframe(last);
+          drawn = true;
         } else if (m.what == watchmessage::bad) {
           how = "the node sent what is not a screen";
           open = false;

@@ -121,6 +121,8 @@ bool nextmessage(std::string& buf, watchmessage& m) {
   m.text = rest;
   if (word == "end")
     m.what = watchmessage::end;
+  else if (word == "next")
+    m.what = watchmessage::next;
   else if (word == "node")
     m.what = watchmessage::node;
   else if (word == "refused")

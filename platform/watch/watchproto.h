@@ -10,6 +10,9 @@
 //   frame ROWS ROW COL SHAPE   then ROWS x 80 cells of two bytes (character,
 //                              attribute); cursor from 0
 //   end HOW                    the call ended so; the node closes
+//   next HOW                   this run ended so, the call goes on in the next
+//                              run of the node (a door, the menu again): the
+//                              node closes, and its socket comes back soon
 //   node FIELDS                the node line (nodelinetext), then it closes
 //   refused WHY                the peer may not attach; the node closes
 //   done WHAT                  a send or time request was taken; the node closes
@@ -37,9 +40,9 @@ std::string encodeframe(const watchframe& f);
 
 // What a watcher reads from the node.
 struct watchmessage {
-  enum kind { frame, end, node, refused, done, bad } what = bad;
+  enum kind { frame, end, next, node, refused, done, bad } what = bad;
   watchframe screen;  // frame
-  std::string text;   // end, node, refused: the rest of the line
+  std::string text;   // end, next, node, refused: the rest of the line
 };
 // Take the next whole message off the front of buf: false when buf holds
 // none yet. A malformed one comes out as bad.
