@@ -124,10 +124,25 @@ if ! { : >>"$doorlog"; } 2>/dev/null; then
   doorlog=/dev/stderr
 fi
 
-# The door type in an exit file: the session record holds the games record at
-# offset 766, whose door type is the 16-bit number at its offset 155.
-doortype() {
-  od -An -td2 -j 921 -N2 "$1" | tr -d ' '
+# Every door runs through tavernix's door runner: it keeps the caller's line
+# (telnet, UTF-8), ends the door when the caller hangs up or his time is up,
+# and lets the sysop watch the door. Its exit status says what comes next:
+# 0 the menu again, 1 the door did not start (the menu again), 3 the caller
+# hung up, 4 his time is up, 5 "Return to BBS" (door type 0, nothing run);
+# 2 and 6 are errors it explains. See tavernix(1).
+rundoor() { # directory, command...: sets status
+  d=$1
+  shift
+  status=0
+  "$tavernix" --door "$exitfile" --dir "$d" "$@" || status=$?
+}
+# A door started bare gets the line itself and none of that (a serial line
+# passed through): the caller comes back to the menu whatever it returns.
+baredoor() { # directory, command...: sets status
+  d=$1
+  shift
+  (cd "$d" && exec "$@")
+  status=0
 }
 
 while :; do
@@ -168,25 +183,31 @@ while :; do
   case $ext in
     '$'*) exit 0 ;;
   esac
-  [ "$(doortype "$exitfile")" = 0 ] && exit 0  # "Return to BBS"
 
   case $ext in
     # A door with a directory per node (games file path DOORS\LORD\N%N\):
-    # its drop file is in n<node>/.
-    A) (cd "$doors/lord" && exec ./lord "n$node/DOOR32.SYS") ;;
-    B) (cd "$doors/tw" && exec ./tw2002 "DORINFO$node.DEF") ;;
-    D) (cd "$doors/den" && exec dosemu -dumb -E "den.exe") ;;
-    # A door built with a Linux door kit, reading the DOOR32.SYS of door type
-    # 18. A telnet caller's socket is still open here (this shell inherited it
-    # from the BBS and handed it to tavernix), so the door gets it too.
-    E) (cd "$doors/odoor" && exec ./odoor -d DOOR32.SYS) ;;
-    # The same kind of door behind a serial line: tavernix has closed the line,
-    # so the door gets it as standard input and output (DOOR32.SYS says 1, 0).
-    F) (cd "$doors/odoor" && exec ./odoor -d DOOR32.SYS </dev/ttyS0 >/dev/ttyS0) ;;
-    # A door that talks on standard input and output, for a caller on the
-    # inherited socket: the connection becomes its input and output, or it
-    # would talk to whatever this shell's output is (a BBS console).
-    G) (cd "$doors/bre" && exec ./bre <&"$fd" >&"$fd") ;;
-    *) say "no door for $exitfile" ;;
-  esac >>"$doorlog" 2>&1
+    # its drop file is in n<node>/. Door type 18 (DOOR32.SYS) on a socket
+    # line: the door gets a socket at the descriptor its drop file names.
+    A) rundoor "$doors/lord" ./lord "n$node/DOOR32.SYS" ;;
+    # Doors on standard input and output get a terminal of the caller's size.
+    B) rundoor "$doors/tw" ./tw2002 "DORINFO$node.DEF" ;;
+    D) rundoor "$doors/den" dosemu -dumb -E "den.exe" ;;
+    # A door built with a Linux door kit that insists on a TCP socket.
+    E) rundoor "$doors/odoor" --tcp ./odoor -d DOOR32.SYS ;;
+    # A door behind a serial line, started bare: tavernix has closed the
+    # line, so the door gets it as standard input and output (DOOR32.SYS
+    # says 1, 0); hang-up and time are the door's own business then.
+    F) baredoor "$doors/odoor" ./odoor -d DOOR32.SYS </dev/ttyS0 >/dev/ttyS0 ;;
+    G) rundoor "$doors/bre" ./bre ;;
+    # Any other selection: "Return to BBS" (status 5), or no door here.
+    *) rundoor . ;;
+  esac 2>>"$doorlog"
+  case $status in
+    0) ;;
+    1) say "the door of $exitfile did not start, back to the menu" ;;
+    3) say "caller dropped carrier in the door"; exit 0 ;;
+    4) say "caller out of time in the door"; exit 0 ;;
+    5) exit 0 ;;  # "Return to BBS"
+    *) say "the door runner ended with status $status, back to the BBS"; exit 1 ;;
+  esac
 done

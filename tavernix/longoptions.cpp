@@ -4,6 +4,8 @@
 
 #include "platform/host/stdoutput.h"
 #include "tavernix/consoleoptions.h"
+#include "tavernix/runner/doorcommand.h"
+#include "tavernix/runner/runner.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ const longoption kOptions[] = {
     {"--help", helpwithothers, ""},        {"--version", helpwithothers, ""},
     {"--nodes", nodesoption, kNodesUsage}, {"--watch", watchoption, kWatchUsage},
     {"--send", sendoption, kSendUsage},    {"--time", timeoption, kTimeUsage},
+    {"--door", rundoor, kDoorUsage},
 };
 
 const std::string* usagetext = nullptr;

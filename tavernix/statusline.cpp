@@ -17,6 +17,8 @@ std::string padded(std::string s, std::size_t width) {
   return s;
 }
 
+}  // namespace
+
 std::string firststatusline() {
   std::string name = fieldtrim(dorparm.username).substr(0, 28);
   std::string line =
@@ -34,8 +36,6 @@ std::string firststatusline() {
   if (line.size() > room) line.resize(room);
   return padded(line, room) + minutes + " min";
 }
-
-}  // namespace
 
 void setstatusrow() {
   if (dorparm.tavernix.snoop != 0) {

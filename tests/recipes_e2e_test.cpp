@@ -141,8 +141,9 @@ struct site {
     dir.write("nodes/menu.asc", "(A) Arena  (G) Goodbye\r\n");
     dir.write("nodes/node.gam",
               e2e::gamesfile({e2e::door("A", "Arena", 1), e2e::door("G", "Bye", 0)}));
+    // A door on standard output: the door runner gives it a terminal.
     dir.write("doors/lord/lord",
-              "#!/bin/sh\necho ran >> ../runs\nprintf 'In the Arena\\r\\n' >&3\n");
+              "#!/bin/sh\necho ran >> ../runs\nprintf 'In the Arena\\r\\n'\n");
     ::chmod(dir.file("doors/lord/lord").c_str(), 0755);
   }
 

@@ -1,0 +1,60 @@
+#include "tavernix/runner/channelkinds.h"
+
+#include <string>
+
+#include "tavernix/session.h"
+
+namespace {
+
+constexpr int kDoor32Type = 18;
+constexpr int kFewestRows = 5, kMostRows = 255, kDefaultRows = 24;
+
+// A door whose drop file names the caller's socket: DOOR32.SYS on a socket line.
+bool socketdoor(const dorparmrecord& dp, const platform::portsetting& line) {
+  return !localsession(dp) && dp.game.doortype == kDoor32Type && line.kind == "socket";
+}
+
+bool anydoor(const dorparmrecord&, const platform::portsetting&) { return true; }
+
+bool makepair(platform::doorchannel& c, const channelspec& s, std::string& why) {
+  return platform::makesocketpair(c, s.handle, why);
+}
+
+bool maketcp(platform::doorchannel& c, const channelspec& s, std::string& why) {
+  return platform::makeloopbacktcp(c, s.handle, why);
+}
+
+bool maketerminal(platform::doorchannel& c, const channelspec& s, std::string& why) {
+  return platform::makepty(c, s.rows, s.cols, why);
+}
+
+const channelkind kKinds[] = {
+    {"--tcp", "loopback TCP", socketdoor, maketcp},
+    {"", "socket pair", socketdoor, makepair},
+    {"", "pseudo-terminal", anydoor, maketerminal},
+};
+
+}  // namespace
+
+bool channeloption(const std::string& option) {
+  for (const channelkind& k : kKinds)
+    if (*k.option != '\0' && option == k.option) return true;
+  return false;
+}
+
+const channelkind& choosechannel(const std::string& option, const dorparmrecord& dp,
+                                 const platform::portsetting& line) {
+  for (const channelkind& k : kKinds)
+    if (!option.empty() && option == k.option && k.applies(dp, line)) return k;
+  for (const channelkind& k : kKinds)
+    if (*k.option == '\0' && k.applies(dp, line)) return k;
+  return kKinds[sizeof kKinds / sizeof kKinds[0] - 1];
+}
+
+channelspec channelfor(const dorparmrecord& dp, const platform::portsetting& line) {
+  channelspec s;
+  // The settings took a socket line's descriptor only as a number.
+  if (line.kind == "socket") s.handle = static_cast<int>(std::stol(line.target));
+  s.rows = dp.scrlength >= kFewestRows && dp.scrlength <= kMostRows ? dp.scrlength : kDefaultRows;
+  return s;
+}

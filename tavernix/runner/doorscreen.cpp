@@ -1,0 +1,62 @@
+#include "tavernix/runner/doorscreen.h"
+
+#include <algorithm>
+
+#include "platform/screen/screen.h"
+#include "tavernix/statusline.h"
+
+namespace {
+
+constexpr int kStatusRows = 2;
+constexpr int kMostScreenRows = 50;
+constexpr uint8_t kBlackOnGrey = 0x70;
+constexpr char kBiosExtended = '\0';
+constexpr char kScanF8 = 66;
+
+int doorrows = 24;
+std::string doorname;
+
+std::string padded(std::string s) {
+  s.resize(static_cast<std::size_t>(platform::screencols()), ' ');
+  return s;
+}
+
+}  // namespace
+
+void doorscreen(int rows, const std::string& door) {
+  doorname = door;
+  doorrows = std::min(rows, kMostScreenRows - kStatusRows);
+  platform::screensetrows(doorrows + kStatusRows);
+  platform::consolesetrows(doorrows);
+}
+
+void doorstatus() {
+  platform::videowrite(padded(firststatusline()), doorrows + 1, 1, kBlackOnGrey);
+  platform::videowrite(padded("[F8] = End the door   In the door: " + doorname), doorrows + 2, 1,
+                       kBlackOnGrey);
+}
+
+std::string doorkeybytes(const std::string& key) {
+  if (key.size() == 1) return key;
+  if (key.size() != 2 || key[0] != kBiosExtended) return std::string();
+  switch (key[1]) {
+    case 72:
+      return "\x1b[A";  // Up
+    case 80:
+      return "\x1b[B";  // Down
+    case 77:
+      return "\x1b[C";  // Right
+    case 75:
+      return "\x1b[D";  // Left
+    case 71:
+      return "\x1b[H";  // Home
+    case 83:
+      return "\x7f";  // Del
+    default:
+      return std::string();
+  }
+}
+
+bool doorendkey(const std::string& key) {
+  return key.size() == 2 && key[0] == kBiosExtended && key[1] == kScanF8;
+}

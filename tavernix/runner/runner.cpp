@@ -1,0 +1,234 @@
+#include "tavernix/runner/runner.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/helpers.h"
+#include "common/programrun.h"
+#include "platform/fossil/driver.h"
+#include "platform/fossil/linegone.h"
+#include "platform/host/clock.h"
+#include "platform/host/doorprocess.h"
+#include "platform/host/fault.h"
+#include "platform/host/hostenv.h"
+#include "platform/host/settings.h"
+#include "platform/host/wholenumber.h"
+#include "platform/screen/screen.h"
+#include "platform/watch/nodeserver.h"
+#include "tavernix/callerline.h"
+#include "tavernix/fatal.h"
+#include "tavernix/log.h"
+#include "tavernix/longoptions.h"
+#include "tavernix/runner/channelkinds.h"
+#include "tavernix/runner/doorcommand.h"
+#include "tavernix/runner/doorend.h"
+#include "tavernix/runner/doorscreen.h"
+#include "tavernix/runner/relay.h"
+#include "tavernix/runner/runstatus.h"
+#include "tavernix/session.h"
+#include "tavernix/timeleft.h"
+
+namespace {
+
+// A local session has no line of its own: the runner's standard I/O (the
+// sysop's terminal) is the caller's side, on a port no [ports] line can name.
+constexpr int kLocalLinePort = 256;
+
+void complain(const std::string& text) { std::fprintf(stderr, "tavernix: %s\n", text.c_str()); }
+
+// The session record of the exit file: false with why when it is none.
+bool loadexitfile(const std::string& path, std::string& why) {
+  std::string bytes;
+  if (const int err = platform::readhostfile(path, bytes); err != 0) {
+    why = path + ": " + std::strerror(err);
+    return false;
+  }
+  if (bytes.size() != kDorparmLength) {
+    why = path + " is not an exit file of tavernix (" + std::to_string(bytes.size()) +
+          " bytes, not " + std::to_string(kDorparmLength) + ")";
+    return false;
+  }
+  dorparm.load(reinterpret_cast<const uint8_t*>(bytes.data()));
+  return true;
+}
+
+// The node's directory: where the exit file is.
+std::string nodedirectory(const std::string& exitfile) {
+  const auto slash = exitfile.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : exitfile.substr(0, slash);
+}
+
+std::string doorname() {
+  std::string name = fieldblanktrim(dorparm.game.name);
+  return name.empty() ? uppertext(trimfield(dorparm.selection)) : name;
+}
+
+// Logging may fail (a full disk): the door's end goes on regardless.
+void logsafely(const std::string& line) {
+  try {
+    logline(line);
+  } catch (const platform::fault& f) {
+    complain("log: " + f.what);
+  }
+}
+
+// A fatal end as the menu takes it (its exit file and log lines); the
+// program goes on to its own end.
+template <class F>
+void endascall(F end) {
+  try {
+    end();
+  } catch (const programend&) {
+  } catch (const platform::fault& f) {
+    complain(f.what);
+  }
+}
+
+struct line {
+  int port = -1;
+  platform::portsetting setting;
+  bool local = false;
+};
+
+// Open the caller's line as the menu does: the status, or -1 when it is open.
+int openline(line& l) {
+  l.local = localsession(dorparm);
+  if (l.local) {
+    l.port = kLocalLinePort;
+    l.setting = platform::portsetting{};  // standard I/O
+    uint8_t revision = 0;
+    if (platform::fossilinitwith(l.port, l.setting, revision) == platform::kFossilSignature)
+      return -1;
+  } else {
+    l.port = dorparm.tavernix.comport;
+    l.setting = platform::settings().port(l.port);
+    if (initfossil() != 0) return -1;
+  }
+  const std::string why = platform::fossilfailure();
+  if (!l.local && platform::linehungup(l.setting)) {
+    logsafely("Door " + doorname() + ": carrier lost before it started");
+    endascall([] { fatal(2, "Carrier lost"); });
+    return kRunCarrierLost;
+  }
+  complain("the caller's line could not be opened: " + why);
+  logsafely("Door " + doorname() + ": not started, the caller's line could not be opened");
+  logsafely(why);
+  return kRunNoLine;
+}
+
+// The directory the door starts in, opened before the runner moves to the
+// node's: -1 with why when it cannot be.
+int opendoordir(const std::string& dir, std::string& why) {
+  const int fd = platform::opendirectory(dir.empty() ? "." : dir);
+  if (fd < 0) why = (dir.empty() ? "." : dir) + ": " + std::strerror(errno);
+  return fd;
+}
+
+int runthedoor(const doorcommand& cmd, int startdir, std::string why) {
+  const std::string name = doorname();
+  line l;
+  if (const int status = openline(l); status >= 0) return status;
+
+  platform::screenstart(true);  // the watchers' screen only: nothing drawn here
+  const channelspec spec = channelfor(dorparm, l.setting);
+  doorscreen(spec.rows, name);
+  doorstatus();
+  if (!l.local) {
+    platform::watchpublish(dorparm.tavernix.task, fieldtrim(dorparm.username), dorparm.timeleft,
+                           logline);
+    platform::watchwhere("door " + name);
+  }
+
+  const channelkind& kind = choosechannel(cmd.channel, dorparm, l.setting);
+  platform::doorchannel c;
+  int pid = -1;
+  if (cmd.argv.empty())
+    why = "no command for it";
+  else if (startdir >= 0 && kind.make(c, spec, why)) {
+    const platform::fossilwatch w = platform::fossilwatchfds();
+    std::vector<int> linefds;
+    for (int fd : {w.infd, w.outfd})
+      if (fd > 2) linefds.push_back(fd);
+    platform::catchdoorends();
+    pid = platform::startdoor(cmd.argv, c, startdir, linefds, why);
+  }
+  platform::closedoorend(c);
+  if (pid < 0) {
+    platform::closechannel(c);
+    complain("door " + name + " not started: " + why);
+    logsafely(doorlogline(name, 0, "not started: " + why));
+    platform::fossildeinit(l.port);
+    platform::watchnext("the door " + name + " did not start");
+    return kRunNotStarted;
+  }
+
+  setarea("Running the door");
+  // The minutes come capped to the door's limit when it has one below them.
+  const bool capped = dorparm.game.maxtime > 0 && dorparm.timeleft >= dorparm.game.maxtime;
+  starttimecount();
+  const double started = platform::clockseconds();
+  relayresult r;
+  try {
+    r = relaydoor(l.port, c, pid, capped);
+  } catch (...) {
+    endthedoor(pid, c);  // nothing of the door outlives the runner
+    throw;
+  }
+  endthedoor(pid, c);
+  platform::closechannel(c);
+  const double spent = platform::clockseconds() - started;
+  const long minutes = spent > 0 ? static_cast<long>(platform::floorof(spent / 60)) : 0;
+  logsafely(doorlogline(name, minutes, endingtext(r)));
+
+  switch (r.how) {
+    case doorending::carrierlost:
+      endascall([] { fatal(2, "Carrier lost"); });
+      platform::fossildeinit(l.port);
+      return kRunCarrierLost;
+    case doorending::timeup:
+      endascall([] { timeisup(); });
+      platform::fossildeinit(l.port);
+      return kRunTimeUp;
+    default:
+      platform::fossildeinit(l.port);
+      platform::watchnext("the door " + name + " ended: " + endingtext(r));
+      return kRunMenuAgain;
+  }
+}
+
+}  // namespace
+
+int rundoor(const std::vector<std::string>& words) {
+  doorcommand cmd;
+  std::string why;
+  if (!parsedoorcommand(words, cmd, why)) return badusage(why);
+  if (!loadexitfile(cmd.exitfile, why)) {
+    complain(why);
+    return kRunBadCommand;
+  }
+  if (dorparm.game.doortype == 0) return kRunReturnToBbs;
+
+  // The door starts where the runner was started; the runner's own files
+  // (settings, log, exit files) are the node's, as for the menu.
+  const int startdir = opendoordir(cmd.dir, why);
+  const std::string node = nodedirectory(cmd.exitfile);
+  if (!platform::changedir(node)) {
+    complain("cannot go to the node's directory " + node + ": " + std::strerror(errno));
+    return kRunBadCommand;
+  }
+  platform::fossilcatchhangups();
+  int status = kRunNotStarted;
+  try {
+    status = runthedoor(cmd, startdir, why);
+  } catch (const platform::fault& f) {
+    complain(f.what);
+    logsafely(f.what);
+  }
+  platform::watchstop();
+  platform::screenstop();
+  return status;
+}
