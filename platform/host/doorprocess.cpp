@@ -61,17 +61,15 @@ bool placefd(int fd, int want) {
     for (int n = 0; n < 3; ++n)
       if (!placefd(c.doorfd, n)) childfails(reportfd, errno);
   } else {
-    // The caller is on the channel only: standard input and output lead
-    // nowhere (inetd hands the runner the connection there), and so does
-    // an error output that is a socket.
+    // The caller is on the channel only: standard input leads nowhere, and
+    // what the door prints goes where the runner's messages go (a log),
+    // unless that is a socket: the caller's connection under inetd.
     const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     struct stat st {};
-    const bool errsocket = ::fstat(2, &st) == 0 && S_ISSOCK(st.st_mode);
-    if (null >= 0) {
-      for (int n = 0; n < 2; ++n)
-        if (n != c.doorfdnumber) placefd(null, n);
-      if (errsocket && c.doorfdnumber != 2) placefd(null, 2);
-    }
+    const bool errsocket = ::fstat(2, &st) != 0 || S_ISSOCK(st.st_mode);
+    if (null >= 0 && c.doorfdnumber != 0) placefd(null, 0);
+    if (c.doorfdnumber != 1) placefd(errsocket ? null : 2, 1);
+    if (errsocket && c.doorfdnumber != 2) placefd(null, 2);
     if (!placefd(c.doorfd, c.doorfdnumber)) childfails(reportfd, errno);
   }
   ::execvp(argv[0], argv);

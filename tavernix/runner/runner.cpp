@@ -170,7 +170,7 @@ int runthedoor(const doorcommand& cmd, int startdir, std::string why) {
   // The minutes come capped to the door's limit when it has one below them.
   const bool capped = dorparm.game.maxtime > 0 && dorparm.timeleft >= dorparm.game.maxtime;
   starttimecount();
-  const double started = platform::clockseconds();
+  const double started = platform::elapsedseconds();
   relayresult r;
   try {
     r = relaydoor(l.port, c, pid, capped);
@@ -180,7 +180,7 @@ int runthedoor(const doorcommand& cmd, int startdir, std::string why) {
   }
   endthedoor(pid, c);
   platform::closechannel(c);
-  const double spent = platform::clockseconds() - started;
+  const double spent = platform::elapsedseconds() - started;
   const long minutes = spent > 0 ? static_cast<long>(platform::floorof(spent / 60)) : 0;
   logsafely(doorlogline(name, minutes, endingtext(r)));
 
