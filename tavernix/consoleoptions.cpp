@@ -43,19 +43,19 @@ std::string boarddir(const consolewords& w) {
   return w.board.empty() ? platform::consoledir() : w.board;
 }
 
-// The words of an option that names a node first, and the node: 0 after
-// the usage was given (status).
-int nodewords(const std::string& option, const std::vector<std::string>& args, consolewords& w,
-              int& status) {
+// The words of an option that names a node first, and the node: false
+// after the usage was given (status).
+bool nodewords(const std::string& option, const std::vector<std::string>& args, consolewords& w,
+               int& node, int& status) {
   w = splitwords(option, args, false);
-  const int node = w.rest.empty() ? 0 : parsenodenumber(w.rest[0]);
   if (!w.wrong.empty())
     status = badusage(w.wrong);
-  else if (node == 0)
-    status = badusage(option + (w.rest.empty()
-                                    ? " needs a node number"
-                                    : ": a node number is 1 to 255, not \"" + w.rest[0] + "\""));
-  return w.wrong.empty() ? node : 0;
+  else if (w.rest.empty())
+    status = badusage(option + " needs a node number");
+  else if (!platform::nodenumbertext(w.rest[0], node))
+    status = badusage(option + ": a node number is the node's task, -32768 to 32767, not \"" +
+                      w.rest[0] + "\"");
+  return status == 0;
 }
 
 }  // namespace
@@ -70,6 +70,7 @@ int nodesoption(const std::vector<std::string>& args) {
   const consolewords w = splitwords("--nodes", args, true);
   if (!w.wrong.empty()) return badusage(w.wrong);
   if (!w.rest.empty()) return badusage("--nodes takes no argument: " + w.rest[0]);
+  // The launcher's count of the board's nodes, when given.
   const int nodes = parsenodenumber(platform::hostenv("TAVERNIX_NODES"));
   return platform::listnodes(boarddir(w), nodes, w.plain);
 }
@@ -82,9 +83,8 @@ const char* const kWatchUsage =
 
 int watchoption(const std::vector<std::string>& args) {
   consolewords w;
-  int status = 0;
-  const int node = nodewords("--watch", args, w, status);
-  if (node == 0) return status;
+  int node = 0, status = 0;
+  if (!nodewords("--watch", args, w, node, status)) return status;
   if (w.rest.size() > 1) return badusage("--watch takes one node number");
   return platform::watchnode(boarddir(w), node);
 }
@@ -95,9 +95,8 @@ const char* const kSendUsage =
 
 int sendoption(const std::vector<std::string>& args) {
   consolewords w;
-  int status = 0;
-  const int node = nodewords("--send", args, w, status);
-  if (node == 0) return status;
+  int node = 0, status = 0;
+  if (!nodewords("--send", args, w, node, status)) return status;
   std::string text;
   for (std::size_t i = 1; i < w.rest.size(); ++i) text += (i > 1 ? " " : "") + w.rest[i];
   if (text.find_first_not_of(' ') == std::string::npos)
@@ -111,9 +110,8 @@ const char* const kTimeUsage =
 
 int timeoption(const std::vector<std::string>& args) {
   consolewords w;
-  int status = 0;
-  const int node = nodewords("--time", args, w, status);
-  if (node == 0) return status;
+  int node = 0, status = 0;
+  if (!nodewords("--time", args, w, node, status)) return status;
   const std::string change = w.rest.size() == 2 ? w.rest[1] : std::string();
   const bool sign = !change.empty() && (change[0] == '+' || change[0] == '-');
   const std::string digits = sign ? change.substr(1) : std::string();

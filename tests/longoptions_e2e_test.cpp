@@ -12,7 +12,7 @@ namespace {
 TEST(LongOptions, MistakesGiveUsageAndNoSession) {
   const std::vector<std::vector<std::string>> mistakes = {
       {"--watch"},           {"--nodes", "x"},   {"--node"},         {"--hlep"},
-      {"--watch", "1", "2"}, {"/N1", "--nodes"}, {"--watch", "0"},   {"--watch", "256"},
+      {"--watch", "1", "2"}, {"/N1", "--nodes"}, {"--watch", "01"},   {"--watch", "32768"},
       {"--watch", "x"},      {"--help", "/SA"},  {"--version", "x"},
   };
   for (const auto& args : mistakes) {

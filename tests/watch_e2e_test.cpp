@@ -4,6 +4,7 @@
 // pseudo-terminal shows it (read back through TX_SCREENDUMP) and types for
 // the node's keyboard.
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -768,6 +769,81 @@ TEST(WatchNodes, APlantedSocketAndAForgedStatusFileAreRefused) {
   }
   ::kill(planter, SIGKILL);
   ::waitpid(planter, nullptr, 0);
+}
+
+// A caller on a network line is listed with the address he called from.
+TEST(WatchNodes, ACallerOnANetworkLineIsListedWithTheAddress) {
+  watchednode n;
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), len), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+  const int mine = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(::connect(mine, reinterpret_cast<sockaddr*>(&a), len), 0);
+  const int theirs = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  ASSERT_GE(theirs, 0);
+  ::close(listener);
+  // The BBS runs the door on the connection itself, as its standard input and output.
+  e2e::runoptions o = n.options();
+  o.ini = "[console]\ndir = " + n.consoledir + "\n";
+  o.args = {"/Pnode.prm"};
+  o.stdinfd = theirs;
+  o.stdoutfd = theirs;
+  n.program = std::make_unique<e2e::child>("tavernix", o);
+  ::close(theirs);
+  std::string got;
+  char buf[4096];
+  pollfd pf{mine, POLLIN, 0};
+  for (ssize_t k; got.find("Choose:") == std::string::npos && ::poll(&pf, 1, 20000) > 0 &&
+                  (k = ::read(mine, buf, sizeof buf)) > 0;)
+    got.append(buf, static_cast<std::size_t>(k));
+  ASSERT_NE(got.find("Choose:"), std::string::npos) << got;
+  ASSERT_TRUE(eventually([&] { return e2e::exists(n.socketpath()); }));
+  e2e::runoptions list = n.options();
+  list.args = {"--nodes"};
+  const e2e::runresult r = e2e::run("tavernix", list);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> rows = splitby(r.out, '\n');
+  ASSERT_GE(rows.size(), 2u) << r.out;
+  EXPECT_EQ(rows[1].substr(rows[1].size() - 11), "  127.0.0.1") << r.out;
+  ASSERT_EQ(::write(mine, "b\r", 2), 2);
+  n.finish();
+  ::close(mine);
+}
+
+// A node's number is its task, also 0 (a single line) or negative: it is
+// listed and watched by that number; one not running is named so.
+TEST(WatchNodes, ANodeOfANegativeTaskIsListedAndWatched) {
+  watchednode n;
+  n.prm.i16(p::task, -3);
+  n.dir.write("node.prm", n.prm.bytes);
+  n.dir.write("lastus-3.dat", e2e::opuscaller().bytes);
+  e2e::runoptions o = n.options();
+  o.args = {"/Pnode.prm"};
+  o.caller = &n.caller;
+  n.program = std::make_unique<e2e::child>("tavernix", o);
+  std::string got;
+  ASSERT_TRUE(n.caller.receiveuntil("Choose:", got)) << got;
+  ASSERT_TRUE(eventually([&] { return e2e::exists(n.consoledir + "/node-3.sock"); }));
+  const std::vector<std::string> lines = n.nodes();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(0, 14), "-3\tJohn Smith\t");
+  e2e::runoptions w = n.options();
+  w.faketime.clear();
+  w.args = {"--time", "-3", "+5"};
+  e2e::runresult r = e2e::run("tavernix", w);
+  EXPECT_EQ(r.status, 0) << r.err;
+  w.args = {"--watch", "0"};
+  r = e2e::run("tavernix", w);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("node 0 is not running in " + n.consoledir), std::string::npos) << r.err;
+  n.caller.send("b\r");
+  n.finish();
+  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit-3.B"});
 }
 
 TEST(WatchNodes, TheSocketOfAKilledNodeIsReplaced) {

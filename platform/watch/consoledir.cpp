@@ -121,18 +121,28 @@ std::string nodestatuspath(const std::string& dir, int node) {
   return dir + "/node" + std::to_string(node) + ".status";
 }
 
-int nodenumberof(const std::string& name, const std::string& suffix) {
-  if (name.size() <= 4 + suffix.size() || name.compare(0, 4, "node") != 0 ||
-      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-    return -1;
-  const std::string digits = name.substr(4, name.size() - 4 - suffix.size());
-  if (digits.size() > 5 || (digits.size() > 1 && digits[0] == '0')) return -1;
-  int n = 0;
+bool nodenumbertext(std::string_view text, int& node) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string_view digits = negative ? text.substr(1) : text;
+  if (digits.empty() || digits.size() > 5 || (digits.size() > 1 && digits[0] == '0') ||
+      (negative && digits == "0"))
+    return false;
+  long n = 0;
   for (char c : digits) {
-    if (c < '0' || c > '9') return -1;
+    if (c < '0' || c > '9') return false;
     n = n * 10 + (c - '0');
   }
-  return n;
+  if (negative) n = -n;
+  if (n < -32768 || n > 32767) return false;
+  node = static_cast<int>(n);
+  return true;
+}
+
+bool nodenumberof(std::string_view name, std::string_view suffix, int& node) {
+  if (name.size() <= 4 + suffix.size() || name.substr(0, 4) != "node" ||
+      name.substr(name.size() - suffix.size()) != suffix)
+    return false;
+  return nodenumbertext(name.substr(4, name.size() - 4 - suffix.size()), node);
 }
 
 bool unixaddress(const std::string& path, void* sockaddrun, unsigned& length, int& dirfd) {

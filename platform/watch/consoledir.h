@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -34,8 +35,11 @@ std::string processrun(long pid);
 
 std::string nodesocketpath(const std::string& dir, int node);  // dir/node<N>.sock
 std::string nodestatuspath(const std::string& dir, int node);  // dir/node<N>.status
-// The node number of a name made by the two above with this suffix; -1.
-int nodenumberof(const std::string& name, const std::string& suffix);
+// A node's number as its console names it: its task, -32768 to 32767 in
+// decimal, "-" first when negative, no leading zero; false for anything else.
+bool nodenumbertext(std::string_view text, int& node);
+// The node number of a name made by the two above with this suffix.
+bool nodenumberof(std::string_view name, std::string_view suffix, int& node);
 
 // A connected Unix stream socket to path (close-on-exec): the descriptor, or
 // -1 with errno set.

@@ -131,13 +131,32 @@ TEST(consoledir, preparemakesprivatedirectoriesonly) {
   EXPECT_EQ(prepareconsoledir(link), link + ": not a directory");
 }
 
+// A node's number is its task, whatever the parameter file holds: 0 for a
+// single line, negative ones too.
 TEST(consoledir, nodenumbersofnames) {
-  EXPECT_EQ(nodenumberof("node1.sock", ".sock"), 1);
-  EXPECT_EQ(nodenumberof("node255.status", ".status"), 255);
-  EXPECT_EQ(nodenumberof(nodesocketpath("/d", 12).substr(3), ".sock"), 12);
-  for (const char* bad : {"node.sock", "node01.sock", "nodex.sock", "node1.sock.tmp",
-                          "node123456.sock", "Node1.sock"})
-    EXPECT_EQ(nodenumberof(bad, ".sock"), -1) << bad;
+  struct row {
+    const char* name;
+    bool good;
+    int node;
+  } rows[] = {{"node1.sock", true, 1},         {"node255.sock", true, 255},
+              {"node0.sock", true, 0},         {"node-3.sock", true, -3},
+              {"node32767.sock", true, 32767}, {"node-32768.sock", true, -32768},
+              {"node32768.sock", false, 0},    {"node-0.sock", false, 0},
+              {"node.sock", false, 0},         {"node01.sock", false, 0},
+              {"nodex.sock", false, 0},        {"node1.sock.tmp", false, 0},
+              {"node123456.sock", false, 0},   {"Node1.sock", false, 0},
+              {"node--1.sock", false, 0},      {"node-.sock", false, 0}};
+  for (const row& r : rows) {
+    int n = 99;
+    EXPECT_EQ(nodenumberof(r.name, ".sock", n), r.good) << r.name;
+    if (r.good) {
+      EXPECT_EQ(n, r.node) << r.name;
+    }
+  }
+  int n = 0;
+  EXPECT_TRUE(nodenumberof(nodesocketpath("/d", 12).substr(3), ".sock", n));
+  EXPECT_EQ(n, 12);
+  EXPECT_TRUE(nodenumberof("node7.status", ".status", n));
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ std::map<int, bool> nodesindir(const std::string& dir, int nodes, std::string& w
     const std::string name = e->d_name;
     // The launcher's locks name the board's nodes too.
     for (const char* suffix : {".sock", ".status", ".lock"})
-      if (const int n = nodenumberof(name, suffix); n > 0) numbers[n] = true;
+      if (int n = 0; nodenumberof(name, suffix, n)) numbers[n] = true;
   }
   ::closedir(d);
   return numbers;
@@ -412,7 +412,9 @@ int watchnode(const std::string& dir, int n) {
   std::string why;
   int fd = connectnode(dir, n, why);
   if (fd < 0) {
-    complain(why.empty() ? nodename(n) + " is not running in " + dir : why);
+    complain(why.empty() ? nodename(n) + " is not running in " + dir +
+                               " (tavernix --nodes lists those that are)"
+                         : why);
     return 1;
   }
   if (!::isatty(STDOUT_FILENO)) {

@@ -191,7 +191,7 @@ std::string nodeanswertext(const nodeline& n) { return nodelinetext(n) + "\t" + 
 bool parsenodeline(std::string_view text, nodeline& n) {
   const std::vector<std::string> f = splittabs(text);
   long node = 0, minutes = 0;
-  if ((f.size() != 5 && f.size() != 6) || !wholenumber(f[0], 0, 99999, node) ||
+  if ((f.size() != 5 && f.size() != 6) || !wholenumber(f[0], -32768, 32767, node) ||
       !wholenumber(f[2], -99999, 99999, minutes))
     return false;
   n = nodeline{static_cast<int>(node),
@@ -228,7 +228,7 @@ bool parsestatus(std::string_view text, nodeline& n, long& launcherpid, std::str
     if (blank == std::string_view::npos) continue;
     const std::string_view key = line.substr(0, blank), value = line.substr(blank + 1);
     long v = 0;
-    if (key == "node" && wholenumber(value, 0, 99999, v)) {
+    if (key == "node" && wholenumber(value, -32768, 32767, v)) {
       n.node = static_cast<int>(v);
       havenode = true;
     } else if (key == "caller") {
