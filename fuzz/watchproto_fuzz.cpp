@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       fuzzkit::check(platform::parserequest(again.substr(0, again.size() - 1)).arg == r.arg,
                      "a key writes back to itself");
     }
-    if (r.what == platform::watchrequest::door)
+    if (r.what == platform::watchrequest::door || r.what == platform::watchrequest::send)
       for (char c : r.arg)
         fuzzkit::check(static_cast<unsigned char>(c) >= 32 && c != 127, "no control in a name");
     start = end + 1;
@@ -58,12 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   platform::nodeline n;
   long pid = 0;
-  if (platform::parsestatus(in, n, pid)) {
+  std::string run;
+  if (platform::parsestatus(in, n, pid, run)) {
     platform::nodeline back;
     long pidback = 0;
-    fuzzkit::check(platform::parsestatus(platform::statustext(n, pid), back, pidback) &&
-                       pidback == pid && platform::nodelinetext(back) == platform::nodelinetext(n),
+    std::string runback;
+    fuzzkit::check(platform::parsestatus(platform::statustext(n, pid, run), back, pidback,
+                                         runback) &&
+                       pidback == pid && runback == run &&
+                       platform::nodeanswertext(back) == platform::nodeanswertext(n),
                    "a status file writes back to itself");
+    fuzzkit::check(platform::parsenodeline(platform::nodeanswertext(n), back) &&
+                       platform::nodeanswertext(back) == platform::nodeanswertext(n) &&
+                       platform::nodeanswertext(n).size() < platform::kWatchLineMax,
+                   "a node's answer reads back and stays a line");
   }
   return 0;
 }
