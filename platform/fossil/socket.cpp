@@ -44,9 +44,15 @@ bool socketopen(fossilport& p, const portsetting& s) {
   if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0)
     return fossilrefuseerrno(name, errno);
   if (type != SOCK_STREAM) return fossilrefuse(name + " is not a stream socket");
+  const callersocket state = callersocketof(fd);
   // A listening socket (WWIV's descriptor 3) or one never connected has no caller.
-  if (!connectedsocket(fd)) return fossilrefuse(name + " is not a connected socket");
+  if (state == callersocket::none) return fossilrefuse(name + " is not a connected socket");
   takesocket(p, fd, s);
+  // The caller hung up while a door ran: a lost carrier, not a wrong port.
+  if (state == callersocket::gone) {
+    p.lost = true;
+    return true;
+  }
   if (!fossilnonblock(fd, p.savedinflags)) return fossilrefuseerrno(name, errno);
   return true;
 }

@@ -3,8 +3,16 @@
 
 namespace platform {
 
-// True when fd is open here and is a connected stream socket (TCP or a
-// socket pair); false for -1, a closed descriptor, a terminal or a pipe.
+enum class callersocket {
+  connected,  // a connected stream socket (TCP or a socket pair)
+  gone,       // a stream socket the caller was on: reset or closed, not listening
+  none,       // -1, closed, no stream socket, listening or never connected
+};
+
+// What fd is: a stream socket that is not listening and has a local address
+// of its own but no peer (a reset leaves ENOTCONN) had a caller who is gone.
+callersocket callersocketof(int fd);
+// True when fd is open here and is a connected stream socket.
 bool connectedsocket(int fd);
 
 }  // namespace platform

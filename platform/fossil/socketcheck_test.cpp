@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "tests/loopback_testkit.h"
+
 namespace {
 
 TEST(ConnectedSocket, OnlyAConnectedStreamSocketCounts) {
@@ -28,6 +30,27 @@ TEST(ConnectedSocket, OnlyAConnectedStreamSocketCounts) {
   EXPECT_FALSE(platform::connectedsocket(closed));
   EXPECT_FALSE(platform::connectedsocket(-1));
   for (int fd : {pair[0], pipefd[0], pipefd[1], lone, dgram[0], dgram[1]}) ::close(fd);
+}
+
+// A caller whose client reset the connection (a write drew the reset) is
+// gone, not absent: a listening or unbound socket never had one.
+TEST(ConnectedSocket, AResetConnectionIsACallerGone) {
+  int client = -1, server = -1;
+  ASSERT_TRUE(loopbackkit::tcppair(client, server));
+  EXPECT_EQ(platform::callersocketof(server), platform::callersocket::connected);
+  ASSERT_TRUE(loopbackkit::resetbyclient(client, server));
+  sockaddr_storage peer{};
+  socklen_t peerlen = sizeof peer;
+  EXPECT_NE(::getpeername(server, reinterpret_cast<sockaddr*>(&peer), &peerlen), 0);
+  EXPECT_EQ(platform::callersocketof(server), platform::callersocket::gone);
+  EXPECT_FALSE(platform::connectedsocket(server));
+
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(::listen(listener, 1), 0);  // bound to a port of its own, and listening
+  EXPECT_EQ(platform::callersocketof(listener), platform::callersocket::none);
+  const int lone = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  EXPECT_EQ(platform::callersocketof(lone), platform::callersocket::none);
+  for (int fd : {server, listener, lone}) ::close(fd);
 }
 
 }  // namespace

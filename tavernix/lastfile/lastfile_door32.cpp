@@ -67,7 +67,9 @@ int16_t door32port(dorparmrecord& dp, long type, const std::string& handletext) 
   }
   if (type != kCommTelnet) return port;
   const long handle = numberor(handletext, 0, 1000000, -1);
-  if (platform::connectedsocket(static_cast<int>(handle))) {
+  // A caller gone since the BBS wrote the file was still on it: his loss
+  // is a lost carrier.
+  if (platform::callersocketof(static_cast<int>(handle)) != platform::callersocket::none) {
     warnstandardsocket(port, handle);
     platform::portsetting socket;
     socket.kind = "socket";
