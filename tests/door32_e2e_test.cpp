@@ -102,6 +102,45 @@ TEST(Door32Caller, OtherwiseTheCallerIsOnStandardIo) {
   }
 }
 
+// "socket door32 raw": the socket DOOR32.SYS names, whichever descriptor it
+// is this call, with the line's own options; byte 0FFh goes out once, for a
+// host whose relay speaks telnet itself.
+TEST(Door32Caller, APortsLineTakesTheHandleWithoutNamingIt) {
+  for (int fd : {4, 5}) {
+    SCOPED_TRACE(fd);
+    node n;
+    n.dir.write("menu.asc", "(A) Arena \xFF\r\n");
+    e2e::socketcaller caller(fd);
+    e2e::runoptions o = n.options(std::to_string(fd));
+    o.ini = "[ports]\n0 = socket door32 raw\n";
+    o.caller = &caller;
+    e2e::child program("tavernix", o);
+    std::string got;
+    ASSERT_TRUE(caller.receiveuntil("Choose:", got)) << got;
+    EXPECT_NE(got.find("(A) Arena \xFF\r\n"), std::string::npos) << got;
+    EXPECT_EQ(got.find("\xFF\xFF"), std::string::npos) << got;
+    caller.send("a\r");
+    const e2e::runresult r = program.wait();
+    EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+    EXPECT_EQ(r.err.find("tavernix.ini"), std::string::npos) << r.err;  // no bad line
+    EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.A"});
+    EXPECT_EQ(n.door32(), written("2", std::to_string(fd)));
+  }
+}
+
+// "socket door32" with no socket in DOOR32.SYS is fatal 3, saying why.
+TEST(Door32Caller, APortsLineForTheHandleWithNoSocketIsFatalThree) {
+  node n;
+  n.prm.text(p::logfile, 60, "node.log");
+  e2e::runoptions o = n.options("-1");
+  o.ini = "[ports]\n0 = socket door32\n";
+  const e2e::runresult r = e2e::run("tavernix", o);
+  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.$$3"});
+  const std::string log = e2e::readfile(n.dir.file("node.log"));
+  EXPECT_NE((r.err + log).find("DOOR32.SYS named no socket"), std::string::npos) << r.err << log;
+}
+
 // A handle that is no socket under a [ports] line that names one: the caller
 // is there, and the debug file says so.
 TEST(Door32Caller, APortsLineServesAHandleThatIsNoSocket) {

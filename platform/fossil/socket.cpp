@@ -36,6 +36,8 @@ void takesocket(fossilport& p, int fd, const portsetting& s) {
 }
 
 bool socketopen(fossilport& p, const portsetting& s) {
+  if (s.target == kDoor32Socket)
+    return fossilrefuse("socket door32, but DOOR32.SYS named no socket (BBS type 5, comm type 2)");
   if (!alldigits(s.target)) return fossilrefuse("no descriptor number");
   const int fd = std::stoi(s.target);
   const std::string name = "descriptor " + s.target;

@@ -61,8 +61,12 @@ std::string parseport(const std::string& value, portsetting& p) {
   long n = 0;
   if (p.kind == "stdio") {
   } else if (p.kind == "socket") {
-    if (w.size() < 2 || !number(w[1], 0, 1000000, n)) return "socket needs a descriptor number";
-    p.target = w[1];
+    if (w.size() >= 2 && lower(w[1]) == kDoor32Socket)
+      p.target = kDoor32Socket;
+    else if (w.size() < 2 || !number(w[1], 0, 1000000, n))
+      return "socket needs a descriptor number or door32";
+    else
+      p.target = w[1];
     next = 2;
   } else if (p.kind == "listen") {
     if (w.size() < 2 || !listentarget(w[1], p.target)) return "listen needs ADDRESS:PORT or PORT";
@@ -279,8 +283,14 @@ const sitesettings& settings() {
 bool adoptport(int index, const portsetting& p) {
   settings();
   auto& ports = loaded()->ports;
-  if (ports.count(index) != 0) return false;
-  ports[index] = p;
+  const auto listed = ports.find(index);
+  if (listed == ports.end()) {
+    ports[index] = p;
+    return true;
+  }
+  portsetting& line = listed->second;
+  if (line.kind != "socket" || line.target != kDoor32Socket || p.kind != "socket") return false;
+  line.target = p.target;
   return true;
 }
 

@@ -6,9 +6,12 @@
 
 namespace platform {
 
+// "socket door32": the descriptor DOOR32.SYS names, whichever it is this call.
+constexpr const char* kDoor32Socket = "door32";
+
 struct portsetting {
   std::string kind = "stdio";  // stdio, socket, listen, serial
-  std::string target;          // descriptor number, address:port or device
+  std::string target;          // descriptor number, kDoor32Socket, address:port or device
   bool telnet = true;          // sockets: telnet handling ("raw" turns it off)
   bool nocarrier = false;      // serial: ignore DCD
   bool utf8 = false;           // socket, listen, stdio: the caller's terminal speaks UTF-8
@@ -37,7 +40,8 @@ const sitesettings& settings();
 sitesettings parsesettings(const std::string& text, const std::string& source);
 
 // A port the caller's file names (an inherited DOOR32.SYS socket): used for
-// the index unless a [ports] line names it. False when such a line wins.
+// the index unless a [ports] line names it; a "socket door32" line takes its
+// descriptor and keeps its own options. False when another line wins.
 bool adoptport(int index, const portsetting& p);
 
 // Forget the loaded settings so the next settings() reads again (tests).

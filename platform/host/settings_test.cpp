@@ -13,7 +13,8 @@ namespace {
 
 std::string portline(const portsetting& p) {
   return p.kind + "|" + p.target + (p.telnet ? "|telnet" : "|raw") +
-         (p.nocarrier ? "|nocarrier" : "") + (p.utf8 ? "|utf8" : "");
+         (p.nocarrier ? "|nocarrier" : "") +
+         (p.utf8 ? "|utf8" : "");
 }
 
 TEST(settings, parsesthedocumentedexample) {
@@ -59,6 +60,7 @@ TEST(settings, acceptsthespellingsasysopwrites) {
       "7 = listen [::1]:2323\n"
       "8 = socket 3 UTF8 raw\n"
       "9 = stdio utf8\n"
+      "11 = socket DOOR32 raw\n"
       "[pcboard]\n"
       "SYSOP_PASSWORD = Se#cret;1\n"
       "dat_password =\n";
@@ -73,6 +75,7 @@ TEST(settings, acceptsthespellingsasysopwrites) {
   EXPECT_EQ(portline(s.port(7)), "listen|[::1]:2323|telnet");
   EXPECT_EQ(portline(s.port(8)), "socket|3|raw|utf8");
   EXPECT_EQ(portline(s.port(9)), "stdio||telnet|utf8");
+  EXPECT_EQ(portline(s.port(11)), "socket|door32|raw");
   // The line as written, for messages about the port.
   EXPECT_EQ(s.port(4).line, "4 = LISTEN 2424 RAW");
   EXPECT_EQ(s.port(10).line, "10 = stdio (the default)");
@@ -297,6 +300,20 @@ TEST(settings, adoptedportyieldstoaportsline) {
   EXPECT_FALSE(adoptport(1, sock));
   EXPECT_EQ(portline(settings().port(0)), "socket|5|telnet");
   EXPECT_EQ(portline(settings().port(1)), "serial|/dev/ttyS1|telnet");
+  resetsettings();
+}
+
+// "socket door32" takes the caller file's descriptor and keeps its options.
+TEST(settings, door32socketlinetakesthehandle) {
+  setsettingsfortest(parsesettings("[ports]\n0 = socket door32 raw utf8\n", "x"));
+  portsetting sock;
+  sock.kind = "socket";
+  sock.target = "5";
+  EXPECT_TRUE(adoptport(0, sock));
+  EXPECT_EQ(portline(settings().port(0)), "socket|5|raw|utf8");
+  sock.target = "6";
+  EXPECT_FALSE(adoptport(0, sock));  // taken once
+  EXPECT_EQ(portline(settings().port(0)), "socket|5|raw|utf8");
   resetsettings();
 }
 
