@@ -41,7 +41,8 @@ say() { echo "launcher: $*" >&2; }
 
 # inetd, tcpserver and socat hand the connection over as standard input.
 # Door kits take a DOOR32.SYS handle of 0 for "no handle", so the connection
-# moves to descriptor 3 ([ports] 0 = socket 3), unless a socket is there already.
+# moves to descriptor 3 ([ports] 0 = socket 3, with "negotiate" when the caller's
+# telnet client reaches it directly), unless a socket is there already.
 if [ -S /dev/stdin ] && ! [ -S /dev/fd/3 ]; then
   exec 3<&0
 fi

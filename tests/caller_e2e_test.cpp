@@ -115,6 +115,28 @@ TEST(CallerChannel, AConnectionResetBeforeTheRunIsFatalTwo) {
   EXPECT_EQ(n.exitrecord("txexit1.$$2").gettext(x::fatalmsg, 60), field(60, "Carrier lost"));
 }
 
+// A socket a telnet client reaches directly (inetd, systemd, tcpserver) with
+// "negotiate": echo and suppress-go-ahead are offered before anything else,
+// so the client leaves line mode; a BBS's socket is offered nothing.
+TEST(CallerChannel, NegotiatingSocketOffersTheTelnetOptions) {
+  const std::string offers = "\xFF\xFB\x01\xFF\xFB\x03";  // WILL ECHO, WILL SUPPRESS-GO-AHEAD
+  for (const char* port : {"socket 3 negotiate", "socket 3"}) {
+    SCOPED_TRACE(port);
+    node n;
+    e2e::runoptions o = n.options(port);
+    o.caller = &n.caller;
+    n.program = std::make_unique<e2e::child>("tavernix", o);
+    const std::string got = n.until("Choose:");
+    EXPECT_EQ(got.rfind(offers, 0) == 0, std::string(port) != "socket 3") << got;
+    if (std::string(port) == "socket 3") {
+      EXPECT_EQ(got.find('\xFF'), std::string::npos) << got;
+    }
+    n.caller.send(std::string("\xFF\xFD\x01\xFF\xFD\x03", 6) + "a\r\n");  // DO ECHO, DO SGA
+    n.finish();
+    EXPECT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.A"});
+  }
+}
+
 TEST(CallerChannel, EndOfStandardInputIsFatalTwo) {
   node n;
   e2e::runoptions o = n.options("stdio");

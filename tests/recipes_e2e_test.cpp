@@ -135,7 +135,7 @@ struct site {
     e2e::image prm = e2e::nodeprm();
     prm.i16(p::bbstype, 5).i16(p::comport, 0).text(p::prompt, 60, "Choose: ").i32(p::mintime, 0);
     dir.write("nodes/tavernix.prm", prm.bytes);
-    dir.write("nodes/tavernix.ini", "[ports]\n0 = socket 3\n");
+    dir.write("nodes/tavernix.ini", "[ports]\n0 = socket 3 negotiate\n");
     dir.write("nodes/DOOR32.SYS", e2e::textlines({"1", "0", "38400", "Some BBS", "1", "John Smith",
                                                   "John", "10", "60", "0", "1"}));
     dir.write("nodes/menu.asc", "(A) Arena  (G) Goodbye\r\n");
@@ -175,6 +175,8 @@ struct site {
     tcpcaller c(port);
     ASSERT_TRUE(c.connected()) << "nothing listens on " << port;
     ASSERT_TRUE(c.receiveuntil("Choose:")) << c.all();
+    // The telnet client is told to leave line mode: we echo, no go-ahead.
+    EXPECT_EQ(c.all().rfind("\xFF\xFB\x01\xFF\xFB\x03", 0), 0u) << c.all();
     c.send("A\r");
     ASSERT_TRUE(c.receiveuntil("In the Arena")) << c.all();
     ASSERT_TRUE(c.receiveuntil("Choose:")) << c.all();

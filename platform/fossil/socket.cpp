@@ -35,6 +35,8 @@ void takesocket(fossilport& p, int fd, const portsetting& s) {
   p.telnet = s.telnet;
 }
 
+void sendall(int fd, const std::string& bytes);
+
 bool socketopen(fossilport& p, const portsetting& s) {
   if (s.target == kDoor32Socket)
     return fossilrefuse("socket door32, but DOOR32.SYS named no socket (BBS type 5, comm type 2)");
@@ -56,6 +58,9 @@ bool socketopen(fossilport& p, const portsetting& s) {
     return true;
   }
   if (!fossilnonblock(fd, p.savedinflags)) return fossilrefuseerrno(name, errno);
+  // A telnet client with no BBS between stays in line mode, echoing, unless
+  // it is told otherwise.
+  if (s.negotiate && p.telnet) sendall(fd, telnetoffers(p.tn));
   return true;
 }
 

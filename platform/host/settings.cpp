@@ -82,6 +82,8 @@ std::string parseport(const std::string& value, portsetting& p) {
     const std::string word = lower(w[next]);
     if (word == "raw" && (p.kind == "socket" || p.kind == "listen"))
       p.telnet = false;
+    else if (word == "negotiate" && p.kind == "socket")
+      p.negotiate = true;
     else if (word == "nocarrier" && p.kind == "serial")
       p.nocarrier = true;
     else if (word == "utf8" && p.kind != "serial")
@@ -89,6 +91,7 @@ std::string parseport(const std::string& value, portsetting& p) {
     else
       return "unexpected \"" + w[next] + "\" after " + p.kind;
   }
+  if (p.negotiate && !p.telnet) return "negotiate and raw exclude each other";
   return std::string();
 }
 

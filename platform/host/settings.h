@@ -13,6 +13,8 @@ struct portsetting {
   std::string kind = "stdio";  // stdio, socket, listen, serial
   std::string target;          // descriptor number, kDoor32Socket, address:port or device
   bool telnet = true;          // sockets: telnet handling ("raw" turns it off)
+  bool negotiate = false;      // socket: offer the telnet options as a listen port does, for
+                               // a client that reaches it directly (no BBS between)
   bool nocarrier = false;      // serial: ignore DCD
   bool utf8 = false;           // socket, listen, stdio: the caller's terminal speaks UTF-8
   std::string line;            // as the sysop wrote it ("1 = socket 3"), for messages

@@ -13,7 +13,7 @@ namespace {
 
 std::string portline(const portsetting& p) {
   return p.kind + "|" + p.target + (p.telnet ? "|telnet" : "|raw") +
-         (p.nocarrier ? "|nocarrier" : "") +
+         (p.negotiate ? "|negotiate" : "") + (p.nocarrier ? "|nocarrier" : "") +
          (p.utf8 ? "|utf8" : "");
 }
 
@@ -61,6 +61,7 @@ TEST(settings, acceptsthespellingsasysopwrites) {
       "8 = socket 3 UTF8 raw\n"
       "9 = stdio utf8\n"
       "11 = socket DOOR32 raw\n"
+      "12 = socket 3 Negotiate utf8\n"
       "[pcboard]\n"
       "SYSOP_PASSWORD = Se#cret;1\n"
       "dat_password =\n";
@@ -76,6 +77,7 @@ TEST(settings, acceptsthespellingsasysopwrites) {
   EXPECT_EQ(portline(s.port(8)), "socket|3|raw|utf8");
   EXPECT_EQ(portline(s.port(9)), "stdio||telnet|utf8");
   EXPECT_EQ(portline(s.port(11)), "socket|door32|raw");
+  EXPECT_EQ(portline(s.port(12)), "socket|3|telnet|negotiate|utf8");
   // The line as written, for messages about the port.
   EXPECT_EQ(s.port(4).line, "4 = LISTEN 2424 RAW");
   EXPECT_EQ(s.port(10).line, "10 = stdio (the default)");
@@ -105,11 +107,13 @@ TEST(settings, reportsmalformedlinesandkeepstherest) {
       "x = stdio\n"                   // 18
       "8 = listen :23\n"              // 19
       "9 = socket 4\n"
+      "10 = socket 3 raw negotiate\n"  // 21
+      "11 = listen 23 negotiate\n"     // 22
       "[pcboard]\n"
-      "sysop_pasword = typo\n"  // 22
-      "= value\n"               // 23
-      "[modems\n"               // 24
-      "[colours]\n"             // 25
+      "sysop_pasword = typo\n"  // 24
+      "= value\n"               // 25
+      "[modems\n"               // 26
+      "[colours]\n"             // 27
       "red = 4\n"               // silent: its section was reported
       "[pcboard]\n"
       "dat_password = Tulip\n";
@@ -121,7 +125,7 @@ TEST(settings, reportsmalformedlinesandkeepstherest) {
     lines += rest.substr(0, rest.find(':')) + " ";
     EXPECT_NE(rest.find(": "), std::string::npos) << w;  // "file:line: message"
   }
-  EXPECT_EQ(lines, "1 4 5 6 7 9 10 11 12 13 14 15 16 17 18 19 22 23 24 25 ");
+  EXPECT_EQ(lines, "1 4 5 6 7 9 10 11 12 13 14 15 16 17 18 19 21 22 24 25 26 27 ");
   EXPECT_EQ(s.drives.size(), 1u);
   EXPECT_EQ(s.drives.at('C'), "/home/bbs/c");
   EXPECT_EQ(s.ports.size(), 1u);
