@@ -11,7 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <set>
 
 #include "platform/host/clock.h"
 #include "platform/host/hostenv.h"
@@ -227,9 +227,9 @@ std::string tableline(int n, const nodestate& s) {
   return line;
 }
 
-std::map<int, bool> nodesindir(const std::string& dir, int nodes, std::string& why) {
-  std::map<int, bool> numbers;
-  for (int n = 1; n <= nodes; ++n) numbers[n] = true;
+std::set<int> nodesindir(const std::string& dir, int nodes, std::string& why) {
+  std::set<int> numbers;
+  for (int n = 1; n <= nodes; ++n) numbers.insert(n);
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) {
     why = dir + ": " + std::strerror(errno);
@@ -239,7 +239,7 @@ std::map<int, bool> nodesindir(const std::string& dir, int nodes, std::string& w
     const std::string name = e->d_name;
     // The launcher's locks name the board's nodes too.
     for (const char* suffix : {".sock", ".status", ".lock"})
-      if (int n = 0; nodenumberof(name, suffix, n)) numbers[n] = true;
+      if (int n = 0; nodenumberof(name, suffix, n)) numbers.insert(n);
   }
   ::closedir(d);
   return numbers;
@@ -315,7 +315,7 @@ int listnodes(const std::string& dir, int nodes, bool plain) {
     return 1;
   }
   std::string why;
-  const std::map<int, bool> numbers = nodesindir(dir, nodes, why);
+  const std::set<int> numbers = nodesindir(dir, nodes, why);
   if (!why.empty()) {
     complain(why);
     return 1;
@@ -325,7 +325,7 @@ int listnodes(const std::string& dir, int nodes, bool plain) {
     out = "Node  " + cut("Caller", 20) + "   Min  " + cut("Where", 16) + "  " + cut("Since", 11) +
           "  Address\n";
   int running = 0;
-  for (const auto& [n, unused] : numbers) {
+  for (const int n : numbers) {
     const nodestate s = looknode(dir, n);
     if (!s.why.empty()) complain(nodename(n) + ": " + s.why);
     if (s.what == nodestate::running) ++running;
