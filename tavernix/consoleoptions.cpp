@@ -13,6 +13,7 @@ namespace {
 struct consolewords {
   std::string board;  // "": the default console directory
   bool plain = false;
+  bool now = false;  // --send --now
   std::vector<std::string> rest;
   std::string wrong;  // why they cannot be used
 };
@@ -29,6 +30,8 @@ consolewords splitwords(const std::string& option, const std::vector<std::string
       w.board = args[++i];
     } else if (args[i] == "--plain" && plainallowed) {
       w.plain = true;
+    } else if (args[i] == "--now" && option == "--send") {
+      w.now = true;
     } else if (args[i].compare(0, 2, "--") == 0) {
       w.wrong = option + " does not take " + args[i];
       return w;
@@ -90,8 +93,9 @@ int watchoption(const std::vector<std::string>& args) {
 }
 
 const char* const kSendUsage =
-    "  --send N TEXT [--board DIR]\n"
-    "                 show node N's caller a message from the sysop at the menu\n";
+    "  --send N [--now] TEXT [--board DIR]\n"
+    "                 show node N's caller a message from the sysop at the menu;\n"
+    "                 --now: also inside a door's screen\n";
 
 int sendoption(const std::vector<std::string>& args) {
   consolewords w;
@@ -101,7 +105,7 @@ int sendoption(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < w.rest.size(); ++i) text += (i > 1 ? " " : "") + w.rest[i];
   if (text.find_first_not_of(' ') == std::string::npos)
     return badusage("--send needs the text of the message");
-  return platform::asknoderequest(boarddir(w), node, "send " + text + "\n");
+  return platform::asknoderequest(boarddir(w), node, (w.now ? "send-now " : "send ") + text + "\n");
 }
 
 const char* const kTimeUsage =

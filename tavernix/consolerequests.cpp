@@ -23,8 +23,12 @@ bool takeconsoleminutes() {
 bool showconsolemessage() {
   std::string text;
   if (!platform::watchtakemessage(text)) return false;
-  const std::string line = "\r\n\r\nMessage from the sysop: " + text + "\r\n\r\n";
+  const std::string line = consolemessageline(text);
   modemsend(line + "\a");
   screenwrite(line);
   return true;
+}
+
+std::string consolemessageline(const std::string& text) {
+  return "\r\n\r\nMessage from the sysop: " + text + "\r\n\r\n";
 }

@@ -131,7 +131,9 @@ TEST(DoorRunner, TelnetStaysOnTheCallersSide) {
       "printf 'end \\377\\r\\n'\n");
   n.start();
   n.until("ready\r\n");
-  n.caller.send("ab\xff\xfd\x01" "cd\xff\xff");
+  n.caller.send(
+      "ab\xff\xfd\x01"
+      "cd\xff\xff");
   const std::string got = n.until("\r\n");
   const e2e::runresult r = n.finish();
   EXPECT_TRUE(r.exited && r.status == 0) << r.err;
@@ -233,6 +235,38 @@ TEST(DoorRunner, TimeRunningOutEndsTheDoor) {
       EXPECT_FALSE(e2e::exists(n.dir.file("txexit1.$$4")));
     }
   }
+}
+
+// The sysop's console reaches a caller in a door: minutes given count at
+// once; a message goes into the door's screen only when the sysop asks.
+TEST(DoorRunner, TheConsoleGivesMinutesAndAMessageAskedForInADoor) {
+  doornode n;
+  n.door("printf 'ready\\r\\n' >&3\nIFS= read -r line <&3\nprintf 'bye\\r\\n' >&3\n");
+  n.start();
+  n.until("ready\r\n");
+  ASSERT_TRUE(e2e::exists(n.dir.file("node1.sock")));
+  e2e::runoptions o;
+  o.cwd = n.dir.path();
+  o.args = {"--send", "1", "Hello"};
+  e2e::runresult r = e2e::run("tavernix", o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.err, "John Smith is in door Arena (--now shows it")) << r.err;
+  o.args = {"--send", "1", "--now", "Hello"};
+  r = e2e::run("tavernix", o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  n.until("Message from the sysop: Hello\r\n");
+  o.args = {"--time", "1", "+15"};
+  r = e2e::run("tavernix", o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  o.args = {"--nodes", "--plain"};
+  std::string listed;
+  for (int i = 0; i < 100 && !contains(listed, "\t45\tdoor Arena\t"); ++i)
+    listed = e2e::run("tavernix", o).out;
+  EXPECT_TRUE(contains(listed, "1\tJohn Smith\t45\tdoor Arena\t")) << listed;
+  n.caller.send("done\n");
+  n.until("bye\r\n");
+  const e2e::runresult end = n.finish();
+  EXPECT_TRUE(end.exited && end.status == 0) << end.err;
 }
 
 // A door that floods its output reaches the caller whole; one that never

@@ -56,8 +56,9 @@ struct server {
   watchlogfn log = nullptr;
   std::vector<peer> peers;
   std::string lastframe;
-  std::vector<std::string> messages;                   // from the sysop, for the caller
-  int minutesgiven = 0;                                // by the sysop, not yet counted
+  std::vector<std::string> messages;  // from the sysop, for the caller
+  bool indoor = false;                // a door's screen, not the menu, is the caller's
+  int minutesgiven = 0;               // by the sysop, not yet counted
   std::vector<std::pair<unsigned, double>> refusedat;  // uid, when last logged
 };
 
@@ -225,8 +226,14 @@ void answer(peer& p, const watchrequest& r) {
       p.closeafter = true;
       break;
     case watchrequest::send:
-      node.messages.push_back(r.arg);
-      queue(p, "done the message waits for " + node.info.caller + " at the menu\n");
+      if (node.indoor && !r.now) {
+        queue(p, "refused " + node.info.caller + " is in " + node.info.where +
+                     " (--now shows it in the door's screen)\n");
+      } else {
+        node.messages.push_back(r.arg);
+        queue(p, "done the message " + std::string(node.indoor ? "is shown to " : "waits for ") +
+                     node.info.caller + (node.indoor ? " in the door\n" : " at the menu\n"));
+      }
       p.closeafter = true;
       break;
     case watchrequest::time:
@@ -423,6 +430,8 @@ void watchnext(const std::string& how) {
   node.ending = how;
   node.goeson = true;
 }
+
+void watchdoorscreen(bool indoor) { node.indoor = indoor; }
 
 bool watchtakemessage(std::string& text) {
   if (node.messages.empty()) return false;

@@ -26,6 +26,9 @@ void watchhandoff(const std::string& door);
 // minutes given (taken when negative) since the last look.
 bool watchtakemessage(std::string& text);
 int watchtakeminutes();
+// A door's screen is the caller's (a door runner): only a message the sysop
+// asked to show there (send-now) is taken, the rest are refused.
+void watchdoorscreen(bool indoor);
 // Where the caller is now ("menu", "door NAME"), for the node line.
 void watchwhere(const std::string& where);
 // How the call ended, for the watchers.

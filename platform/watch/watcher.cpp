@@ -501,7 +501,8 @@ int watchnode(const std::string& dir, int n) {
       if (c.on) {
         if (key == "\r" && !c.text.empty()) {
           c.on = false;
-          sendfromwatch(dir, n, "send " + c.text + "\n", last);
+          // Asked for here: shown in a door's screen too.
+          sendfromwatch(dir, n, "send-now " + c.text + "\n", last);
         } else if (key == "\x1b" || key == "\r") {
           c.on = false;
           showframe(last);

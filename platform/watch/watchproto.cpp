@@ -146,9 +146,10 @@ watchrequest parserequest(std::string_view line) {
   } else if (word == "door" && !rest.empty()) {
     r.what = watchrequest::door;
     r.arg = field(rest);
-  } else if (word == "send" && !rest.empty()) {
+  } else if ((word == "send" || word == "send-now") && !rest.empty()) {
     r.what = watchrequest::send;
     r.arg = field(rest, kMessageMax);
+    r.now = word == "send-now";
   } else if (word == "time" && rest.size() >= 2 && (rest[0] == '+' || rest[0] == '-')) {
     long v = 0;
     if (wholenumber(rest.substr(1), 1, 9999, v)) {

@@ -4,7 +4,8 @@
 //   info             answer one node line, then close
 //   key HEX          one key in BIOS form (1 byte, or NUL + scan code) as hex
 //   door NAME        where the caller is now (a launcher's report)
-//   send TEXT        a message from the sysop to the caller
+//   send TEXT        a message from the sysop to the caller, at the menu
+//   send-now TEXT    the same, also into a door's screen
 //   time +M | -M     minutes given to or taken from the caller
 // The node answers with lines, a frame followed by its cells:
 //   frame ROWS ROW COL SHAPE   then ROWS x 80 cells of two bytes (character,
@@ -51,8 +52,9 @@ bool nextmessage(std::string& buf, watchmessage& m);
 // What the node reads from a peer.
 struct watchrequest {
   enum kind { watch, info, key, door, send, time, bad } what = bad;
-  std::string arg;  // key: the key's bytes; door: the name; send: the text
-  int minutes = 0;  // time
+  std::string arg;   // key: the key's bytes; door: the name; send: the text
+  int minutes = 0;   // time
+  bool now = false;  // send-now
 };
 // The longest message a sysop sends: two lines of the caller's screen.
 constexpr std::size_t kMessageMax = 158;

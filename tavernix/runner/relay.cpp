@@ -8,6 +8,8 @@
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
 #include "platform/wait.h"
+#include "platform/watch/nodeserver.h"
+#include "tavernix/consolerequests.h"
 #include "tavernix/runner/doorscreen.h"
 #include "tavernix/session.h"
 #include "tavernix/timeleft.h"
@@ -27,11 +29,11 @@ constexpr std::size_t kFromCallerChunk = 4096;
 struct relaystate {
   int port = -1;
   platform::doorchannel* c = nullptr;
-  std::string todoor;     // the caller's and the sysop's keys
-  std::string tocaller;   // door output the driver has not taken yet
-  bool dooropen = true;   // the door's end still gives output
-  bool hungup = false;    // the wait saw the door's end hang up
-  double progress = 0;    // of todoor
+  std::string todoor;    // the caller's and the sysop's keys
+  std::string tocaller;  // door output the driver has not taken yet
+  bool dooropen = true;  // the door's end still gives output
+  bool hungup = false;   // the wait saw the door's end hang up
+  double progress = 0;   // of todoor
 };
 
 void onchannel(int fd, int what, void* context) {
@@ -117,6 +119,19 @@ bool carrier(int port) {
   return (platform::fossilstatus(port) & platform::kFossilStatusCarrier) != 0;
 }
 
+// What the sysop sent from the console: minutes count at once (true when
+// they changed); a message he asked to show here goes between the door's
+// output.
+bool fromconsole(relaystate& r) {
+  std::string text;
+  if (r.tocaller.empty() && platform::watchtakemessage(text)) {
+    r.tocaller = consolemessageline(text);
+    platform::consoleout(r.tocaller);
+    tocaller(r);  // the driver's pending output wakes the wait, not the door's
+  }
+  return takeconsoleminutes();
+}
+
 }  // namespace
 
 relayresult relaydoor(int lineport, platform::doorchannel& c, int pid, bool capped) {
@@ -146,7 +161,8 @@ relayresult relaydoor(int lineport, platform::doorchannel& c, int pid, bool capp
       result.how = doorending::doorended;
       break;
     }
-    if (counttime()) doorstatus();
+    const bool counted = counttime();
+    if (fromconsole(r) || counted) doorstatus();
     if (dorparm.timeleft <= 0) {
       result.how = capped ? doorending::doortimeup : doorending::timeup;
       break;

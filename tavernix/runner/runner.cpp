@@ -141,6 +141,7 @@ int runthedoor(const doorcommand& cmd, int startdir, std::string why) {
     platform::watchpublish(dorparm.tavernix.task, fieldtrim(dorparm.username), dorparm.timeleft,
                            logline);
     platform::watchwhere("door " + name);
+    platform::watchdoorscreen(true);
   }
 
   const channelkind& kind = choosechannel(cmd.channel, dorparm, l.setting);
