@@ -20,9 +20,15 @@ namespace platform {
 
 namespace {
 
-volatile std::sig_atomic_t childended = 0;
+// The pipe SIGCHLD writes a byte to: [0] is watched and emptied.
+int childpipe[2] = {-1, -1};
 
-void onchild(int) { childended = 1; }
+void onchild(int) {
+  const int saved = errno;
+  const char one = 1;
+  (void)::write(childpipe[1], &one, 1);
+  errno = saved;
+}
 
 // The door's own signals start as a fresh program's would: the runner
 // ignores SIGPIPE and catches the hang-ups.
@@ -184,17 +190,22 @@ int startdoor(const std::vector<std::string>& args, const doorchannel& c, int di
   return pid;
 }
 
-void catchdoorends() {
+int catchdoorends() {
+  if (childpipe[0] >= 0) return childpipe[0];
+  if (::pipe2(childpipe, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
   struct sigaction sa {};
   sa.sa_handler = onchild;
   sa.sa_flags = SA_RESTART | SA_NOCLDSTOP;
   sigemptyset(&sa.sa_mask);
   ::sigaction(SIGCHLD, &sa, nullptr);
+  return childpipe[0];
 }
 
 bool doorendsignalled() {
-  const bool came = childended != 0;
-  childended = 0;
+  if (childpipe[0] < 0) return false;
+  char buf[64];
+  bool came = false;
+  while (::read(childpipe[0], buf, sizeof buf) > 0) came = true;
   return came;
 }
 

@@ -17,9 +17,11 @@ namespace platform {
 int startdoor(const std::vector<std::string>& argv, const doorchannel& c, int dirfd,
               const std::vector<int>& closefds, std::string& why);
 
-// SIGCHLD cuts every wait short from now on (the flag below says it came).
-void catchdoorends();
-bool doorendsignalled();  // and clears it
+// From now on SIGCHLD makes a descriptor readable, for the waits to watch
+// (a flag alone could come between its test and the wait). -1 on failure.
+int catchdoorends();
+// A child ended since the last call (the descriptor is emptied).
+bool doorendsignalled();
 
 struct doorexit {
   bool exited = false;  // by exit (status), else by a signal

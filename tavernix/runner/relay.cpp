@@ -132,6 +132,8 @@ bool fromconsole(relaystate& r) {
   return takeconsoleminutes();
 }
 
+void onchildend(int, int, void*) {}  // the loop looks at the door itself
+
 }  // namespace
 
 relayresult relaydoor(int lineport, platform::doorchannel& c, int pid, bool capped) {
@@ -139,6 +141,8 @@ relayresult relaydoor(int lineport, platform::doorchannel& c, int pid, bool capp
   r.port = lineport;
   r.c = &c;
   relayresult result;
+  const int ends = platform::catchdoorends();
+  if (ends >= 0) platform::waitwatch(ends, platform::kWaitRead, onchildend);
   for (;;) {
     fromcaller(r);
     for (std::string key = platform::keypoll(); !key.empty(); key = platform::keypoll()) {
@@ -171,6 +175,7 @@ relayresult relaydoor(int lineport, platform::doorchannel& c, int pid, bool capp
     platform::waitevents(more ? 0 : platform::clockwaitms(secondsuntilcount()));
   }
   platform::waitunwatch(c.fd);
+  if (ends >= 0) platform::waitunwatch(ends);
   if (result.how == doorending::doorended) {
     tocaller(r);
     drainchannel(lineport, c);
