@@ -103,6 +103,21 @@ TEST(DoorRunner, ASocketDoorGetsAConnectedSocketAtItsHandle) {
   EXPECT_TRUE(e2e::exitfiles(n.dir.path()) == std::vector<std::string>{"txexit1.A"});
 }
 
+// "socket door32": the line is the socket the BBS's DOOR32.SYS names, as for
+// the menu, and the door gets its pair at that number.
+TEST(DoorRunner, ASocketDoor32LineIsTheBbsDropFilesHandle) {
+  doornode n;
+  n.port = "socket door32 raw";
+  n.rec.i16(x::tavernix + p::bbstype, 5);
+  n.dir.write("DOOR32.SYS", e2e::textlines({"2", "3", "38400", "Some BBS", "1", "John Smith",
+                                            "John", "10", "30", "1", "1"}));
+  n.door("[ -S /dev/fd/3 ] && printf 'socket on 3\\r\\n' >&3\n");
+  n.start();
+  n.until("socket on 3\r\n");
+  const e2e::runresult r = n.finish();
+  EXPECT_TRUE(r.exited && r.status == 0) << r.status << r.err;
+}
+
 TEST(DoorRunner, AStdioDoorGetsATerminalOfTheCallersRows) {
   doornode n(1);
   n.rec.i16(x::scrlength, 30);

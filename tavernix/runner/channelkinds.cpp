@@ -53,8 +53,10 @@ const channelkind& choosechannel(const std::string& option, const dorparmrecord&
 
 channelspec channelfor(const dorparmrecord& dp, const platform::portsetting& line) {
   channelspec s;
-  // The settings took a socket line's descriptor only as a number.
-  if (line.kind == "socket") s.handle = static_cast<int>(std::stol(line.target));
+  // A socket line names its descriptor by number once "door32" is resolved.
+  const bool number = !line.target.empty() && line.target.size() <= 7 &&
+                      line.target.find_first_not_of("0123456789") == std::string::npos;
+  if (line.kind == "socket" && number) s.handle = std::stoi(line.target);
   s.rows = dp.scrlength >= kFewestRows && dp.scrlength <= kMostRows ? dp.scrlength : kDefaultRows;
   return s;
 }

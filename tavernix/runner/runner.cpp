@@ -20,6 +20,7 @@
 #include "platform/watch/nodeserver.h"
 #include "tavernix/callerline.h"
 #include "tavernix/fatal.h"
+#include "tavernix/lastfile/lastfile.h"
 #include "tavernix/log.h"
 #include "tavernix/longoptions.h"
 #include "tavernix/runner/channelkinds.h"
@@ -36,6 +37,7 @@ namespace {
 // A local session has no line of its own: the runner's standard I/O (the
 // sysop's terminal) is the caller's side, on a port no [ports] line can name.
 constexpr int kLocalLinePort = 256;
+constexpr int kDoor32CallerFile = 5;  // the BBS type whose caller file is DOOR32.SYS
 
 void complain(const std::string& text) { std::fprintf(stderr, "tavernix: %s\n", text.c_str()); }
 
@@ -88,6 +90,14 @@ void endascall(F end) {
   }
 }
 
+// "socket door32": the socket is the one the BBS's DOOR32.SYS names, as the
+// menu took it; the file is read again for that alone.
+void adoptdoor32socket() {
+  if (dorparm.tavernix.bbstype != kDoor32CallerFile) return;
+  dorparmrecord scratch = dorparm;
+  if (fileexists(fieldtrim(scratch.tavernix.syspath) + "DOOR32.SYS") != 0) readdoor32(scratch);
+}
+
 struct line {
   int port = -1;
   platform::portsetting setting;
@@ -105,6 +115,7 @@ int openline(line& l) {
       return -1;
   } else {
     l.port = dorparm.tavernix.comport;
+    if (platform::settings().port(l.port).target == platform::kDoor32Socket) adoptdoor32socket();
     l.setting = platform::settings().port(l.port);
     if (initfossil() != 0) return -1;
   }
