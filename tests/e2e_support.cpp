@@ -459,7 +459,7 @@ child::child(std::string_view program, const runoptions& opt) : program_(program
       {"HOME", home},
       {"XDG_DATA_HOME", home + "/.local/share"},
       {"XDG_CONFIG_HOME", home + "/.config"},
-      // The nodes' console sockets, never shared with another run.
+      // As a login session has it (the console is the node's directory).
       {"XDG_RUNTIME_DIR", rundir_ + "/run"},
   };
   // A sanitized build preloaded with faketime must not insist on coming first.

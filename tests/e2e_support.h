@@ -191,8 +191,8 @@ struct runresult {
 };
 
 // A started program. The environment is built from scratch: PATH, TZ=UTC,
-// TERM=dumb, HOME and the XDG directories (XDG_RUNTIME_DIR too, so the
-// nodes' console sockets are the run's own) inside a directory of the run's own
+// TERM=dumb, HOME and the XDG directories (XDG_RUNTIME_DIR too, as a login
+// session has one) inside a directory of the run's own
 // (outside cwd, removed with the child), TAVERNIX_INI (when ini is set), then
 // env. Standard output and error go to files there.
 class child {
