@@ -645,29 +645,39 @@ TEST(WatchNodes, TheWatchersKeysSendAMessageAndMinutes) {
   n.finish();
 }
 
-// The watcher's terminal goes away: it ends at once instead of spinning.
+// The watcher's terminal goes away: it ends at once instead of spinning,
+// at the menu and while it waits for the door its launcher runs.
 TEST(WatchNodes, AWatcherWhoseTerminalClosesEnds) {
-  watchednode n;
-  n.start();
-  auto term = std::make_unique<e2e::terminal>();
-  const std::string dumpfile = n.dir.file("gone.dump");
-  e2e::runoptions o = n.options();
-  o.faketime.clear();
-  o.args = {"--watch", "1"};
-  o.stdinfd = term->slave();
-  o.stdoutfd = term->slave();
-  o.env = {{"TERM", "xterm"}, {"TX_SCREENDUMP", dumpfile}};
-  e2e::child w("tavernix", o);
-  dump d;
-  ASSERT_TRUE(eventually([&] { return readdump(dumpfile, d) && showsmenu(d); }));
-  const auto began = steady_clock::now();
-  term.reset();  // both ends closed here: the watcher's terminal hangs up
-  const e2e::runresult r = w.wait();
-  EXPECT_TRUE(r.exited) << r.signal;
-  EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - began).count(), 1000);
-  EXPECT_EQ(n.nodes().size(), 1u);
-  n.caller.send("b\r");
-  n.finish();
+  for (const bool indoor : {false, true}) {
+    SCOPED_TRACE(indoor ? "waiting for the door" : "at the menu");
+    watchednode n;
+    int hold[2];
+    n.startunderlauncher(hold);
+    auto term = std::make_unique<e2e::terminal>();
+    const std::string dumpfile = n.dir.file("gone.dump");
+    e2e::runoptions o = n.options();
+    o.faketime.clear();
+    o.args = {"--watch", "1"};
+    o.stdinfd = term->slave();
+    o.stdoutfd = term->slave();
+    o.env = {{"TERM", "xterm"}, {"TX_SCREENDUMP", dumpfile}};
+    e2e::child w("tavernix", o);
+    dump d;
+    ASSERT_TRUE(eventually([&] { return readdump(dumpfile, d) && showsmenu(d); }));
+    if (indoor) {
+      n.caller.send("b\r");
+      ASSERT_TRUE(term->waitfor("Node 1: door Bank, not watched here")) << term->shown();
+    }
+    const auto began = steady_clock::now();
+    term.reset();  // both ends closed here: the watcher's terminal hangs up
+    const e2e::runresult r = w.wait();
+    EXPECT_TRUE(r.exited) << r.signal;
+    EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - began).count(), 1000);
+    EXPECT_EQ(n.nodes().size(), 1u);
+    if (!indoor) n.caller.send("b\r");
+    ::close(hold[1]);
+    n.finish();
+  }
 }
 
 // Another user's planted socket and forged status file are refused: in a

@@ -301,7 +301,8 @@ int follow(const std::string& dir, int n, std::string& buf, watchmessage& m,
     ::ppoll(&k, k.fd >= 0 ? 1 : 0, &step, &waitmask);
     for (std::string key = keypoll(); !key.empty(); key = keypoll())
       if (key.size() == 1 && key[0] == kDetachKey) detached = true;
-    if (stopsignalled) detached = true;
+    // The terminal gone: nobody is left to wait for.
+    if (stopsignalled || (k.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) detached = true;
     if (detached) return -1;
   }
 }
