@@ -123,6 +123,11 @@ std::string trimmedrest(const std::string& argument) {
   return trimtext(std::string_view(argument).substr(1));
 }
 
+// A host path, which no DOS name looks like: from the root, "./" or "../".
+bool hostpathat(std::string_view s) {
+  return s.rfind('/', 0) == 0 || s.rfind("./", 0) == 0 || s.rfind("../", 0) == 0;
+}
+
 // The node of /N: 1 to 255 in decimal; anything else ends the run before a
 // wrong node's files are touched.
 int16_t nodenumber(const std::string& text) {
@@ -144,11 +149,18 @@ std::string preparetail(std::string_view tail) {
 
 std::vector<std::string> cutarguments(std::string_view tail) {
   std::vector<std::string> args(1);
-  for (char c : tail) {
-    if (c == '/' || c == '-')
+  std::size_t i = 0;
+  while (i < tail.size() && tail[i] == ' ') ++i;
+  for (; i < tail.size(); ++i) {
+    if (args.back() == "P" && hostpathat(tail.substr(i))) {
+      const std::size_t end = std::min(tail.find(' ', i), tail.size());
+      args.back() += tail.substr(i, end - i);
+      i = end - 1;
+    } else if (tail[i] == '/' || tail[i] == '-') {
       args.emplace_back();
-    else
-      args.back() += c;
+    } else {
+      args.back() += upperletter(tail[i]);
+    }
   }
   return args;
 }
@@ -161,7 +173,7 @@ int16_t readcommandline(std::string_view commandtail) {
 
   screenwrite("      Reading Command Line ...  " + tail + kCrLf);
   int16_t node = 0;
-  for (const std::string& arg : cutarguments(tail)) {
+  for (const std::string& arg : cutarguments(commandtail)) {
     const char first = arg.empty() ? '\0' : arg[0];
     if (first == 'P') setfield(dorparm.prmfile, trimmedrest(arg));
     if (first == 'L') dorparm.localcaller = -1;

@@ -11,8 +11,10 @@ extern const char* const kBannerText;
 
 // The command tail as the scan sees it: leading blanks removed, a-z upper.
 std::string preparetail(std::string_view tail);
-// Cut at every "/" and "-": k separators give k + 1 arguments, the text
-// before the first one being the first.
+// Cut at every "/" and "-" after the leading blanks: k separators give k + 1
+// arguments, the text before the first one being the first; a-z turn upper. A host path right
+// after "P" ("/", "./" or "../" first, which no DOS name has) is one
+// argument up to the next blank, in its own case.
 std::vector<std::string> cutarguments(std::string_view tail);
 // The "P", "L", "N" and "S" switches into dorparm; the parameter file must
 // exist. Returns the node of /N (also set as the task), 0 without one.

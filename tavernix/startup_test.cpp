@@ -24,12 +24,19 @@ TEST(CommandLine, PreparedAndCut) {
       {"   ", {""}},
       {"/pnode.prm /sa", {"", "PNODE.PRM ", "SA"}},
       {"  -l-S\xE4", {"", "L", "S\xE4"}},  // only a-z change case
-      {"X/P/", {"X", "P", ""}},
+      {"X/P/", {"X", "P/"}},
       {"/Pmy-node.prm", {"", "PMY", "NODE.PRM"}},
+      // A host path after P runs to the blank, in its own case.
+      {"/P/srv/My-bbs/node.prm/L", {"", "P/srv/My-bbs/node.prm/L"}},
+      {"/P/srv/bbs/node.prm /n2-l", {"", "P/srv/bbs/node.prm ", "N2", "L"}},
+      {"-P./nodes/n1.prm", {"", "P./nodes/n1.prm"}},
+      {"/P../n1.prm", {"", "P../n1.prm"}},
+      {"/Pnode.prm/L", {"", "PNODE.PRM", "L"}},
+      {"/S/P", {"", "S", "P"}},
       {"//", {"", "", ""}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(cutarguments(preparetail(c.tail)), c.args) << c.tail;
+    EXPECT_EQ(cutarguments(c.tail), c.args) << c.tail;
   }
   EXPECT_EQ(cutarguments(preparetail(" /lx")).size(), 2u);
   EXPECT_EQ(preparetail("  a b "), "A B ");

@@ -275,6 +275,22 @@ TEST(Startup, OneShotHandOffWritesTheExitRecord) {
             (std::vector<std::string>{"node.gam", "node.prm", "txexit1.A"}));
 }
 
+// A host path after /P is the file, "/" and "-" in it and its case kept,
+// and the switches after a blank still count.
+TEST(Startup, AHostPathAfterPNamesTheParameterFile) {
+  for (const char* sw : {"/P", "-p"}) {
+    SCOPED_TRACE(sw);
+    node n;
+    n.write();
+    const std::string prm = n.dir.write("My-Site/Node.prm", n.prm.bytes);
+    ::unlink(n.dir.file("node.prm").c_str());
+    n.run({sw + prm, "/SA"});
+    e2e::image rec(0);
+    rec.bytes = n.exitfile("txexit1.A");
+    EXPECT_EQ(rec.gettext(x::prmfile, 80), e2e::image(80).text(0, 80, prm).str());
+  }
+}
+
 TEST(Startup, OneShotNeverTouchesTheCallersLine) {
   node n;
   n.prm.i16(p::comport, 0).i32(p::locked, 19200);
