@@ -275,7 +275,7 @@ TEST(TavercfgEdit, AWalkThroughEveryFieldSavedUnderANewName) {
   pic = s.press(k::enter);  // 14 Ansi File: the directory is missing
   EXPECT_TRUE(pic.shows("Unable to locate this directory. Create? [Y/n]"));
   pic = s.press(k::enter);                      // yes: made, and the field is edited again
-  EXPECT_TRUE(e2e::exists(dir.file("MENUS")));  // the test upper-cases the directory
+  EXPECT_TRUE(e2e::exists(dir.file("menus")));  // made lower case, as it was typed
   pic = s.press(k::enter);
   EXPECT_TRUE(pic.shows("Enter Path and Filename of ASCII menu file."));
   s.press(k::enter);  // 15 ASCII File
@@ -510,9 +510,9 @@ TEST(TavercfgEdit, AMissingDirectoryIsMadeWithItsParentsAfterOneQuestion) {
   e.s->type("no\\sub\\f.log");
   cfge2e::picture pic = e.s->press(k::enter);
   ASSERT_TRUE(pic.shows("Unable to locate this directory. Create? [Y/n]"));
-  EXPECT_TRUE(pic.shows(e.dir.path() + "/NO/SUB")) << pic.row(kM + 2);  // the host directory
+  EXPECT_TRUE(pic.shows(e.dir.path() + "/no/sub")) << pic.row(kM + 2);  // the host directory
   pic = e.s->press(k::enter);  // yes: both made, and the field is edited again
-  EXPECT_TRUE(e2e::exists(e.dir.file("NO/SUB")));
+  EXPECT_TRUE(e2e::exists(e.dir.file("no/sub")));
   EXPECT_FALSE(pic.shows("Create? [Y/n]"));
   EXPECT_EQ(pic.cursorrow, kM + 1);
 
@@ -543,7 +543,7 @@ TEST(TavercfgEdit, AMissingDirectoryIsMadeWithItsParentsAfterOneQuestion) {
   }
   e.s->press(k::esc);
   e.s->finishsave(k::esc);
-  EXPECT_EQ(e2e::listdir(e.dir.path()), (std::vector<std::string>{"NO", "f.txt", "node.prm"}));
+  EXPECT_EQ(e2e::listdir(e.dir.path()), (std::vector<std::string>{"f.txt", "no", "node.prm"}));
 }
 
 // Looking at a path on the default drive C: makes nothing; the question
@@ -563,7 +563,7 @@ TEST(TavercfgEdit, VisitingSystemFilesMakesNoDriveDirectoryWhenTheAnswerIsNo) {
   ASSERT_TRUE(pic.shows("Enter path to LastUs??.DAT file"));
   pic = e.s->press(k::enter);
   ASSERT_TRUE(pic.shows("Unable to locate this directory. Create? [Y/n]"));
-  EXPECT_TRUE(pic.shows(xdg.file("data") + "/tavernix/drive_c/OPUS")) << pic.row(kM + 2);
+  EXPECT_TRUE(pic.shows(xdg.file("data") + "/tavernix/drive_c/opus")) << pic.row(kM + 2);
   e.s->press("n");
   e.s->press(k::esc);
   e.s->finishsave(k::esc);

@@ -3,6 +3,7 @@
 // caller on a socket, each handing the caller to a door of its own kind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -129,7 +130,10 @@ TEST(TavercfgNode, ANodeMadeByKeysRunsCallersToItsDoors) {
   EXPECT_EQ(e2e::readfile(dir.file("node.gam")),
             e2e::gamesfile({arena, bank, cfggames::wayback()}));
   EXPECT_EQ(e2e::filemode(dir.file("node.gam")) & 077, 0);  // it holds the door passwords
-  EXPECT_TRUE(e2e::exists(dir.file("MENUS/tavernix.OEC")));
+  // The directories it made are lower case, as a launcher script spells them.
+  EXPECT_TRUE(e2e::exists(dir.file("menus/tavernix.OEC")));
+  for (const char* made : {"arena", "bank", "bbs", "menus"})
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file(made))) << made;
 
   // The BBS leaves its caller; the door menu runs on the node.
   dir.write("bbs/lastus01.dat", e2e::opuscaller().bytes);

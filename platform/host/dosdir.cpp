@@ -31,6 +31,7 @@ bool dosdirexists(const std::string& dospath) {
 std::string doshostdirectory(const std::string& dospath) {
   std::string host;
   if (!plandirectory(dospath, host)) return std::string();
+  host = lowercasemissing(host);
   if (host == ".") host.clear();
   if (!host.empty() && host[0] == '/') return host;
   char here[4096];
@@ -44,7 +45,7 @@ std::string dosmakedirs(const std::string& dospath) {
   std::string host, why = "path not found";
   if (!plandirectory(dospath, host, &why)) return why;
   if (hostdirectory(host)) return host + ": " + std::strerror(EEXIST);
-  const int err = makedirs(host);
+  const int err = makedirs(lowercasemissing(host));
   if (err != 0) return host + ": " + std::strerror(err);
   return std::string();
 }

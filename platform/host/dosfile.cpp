@@ -319,6 +319,18 @@ bool walkpath(const std::string& dospath, std::string& hostpath, mayadd missing,
 
 }  // namespace
 
+std::string lowercasemissing(const std::string& hostpath) {
+  std::size_t keep = hostpath.size();
+  while (keep > 0 && !isthere(hostpath.substr(0, keep))) {
+    const std::size_t slash = keep > 1 ? hostpath.rfind('/', keep - 1) : std::string::npos;
+    keep = slash == std::string::npos ? 0 : std::max<std::size_t>(slash, 1);
+  }
+  std::string out = hostpath;
+  for (std::size_t i = keep; i < out.size(); ++i)
+    if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+  return out;
+}
+
 bool resolvepath(const std::string& dospath, std::string& hostpath, bool forcreate,
                  std::string* why) {
   return walkpath(dospath, hostpath, forcreate ? mayadd::last : mayadd::nothing, why);

@@ -34,6 +34,11 @@ bool resolvepath(const std::string& dospath, std::string& hostpath, bool forcrea
 // an unmapped drive or a file where a directory must be (why as above).
 bool plandirectory(const std::string& dospath, std::string& hostpath, std::string* why = nullptr);
 
+// The host path with its components that do not exist yet in lower case: the
+// directories this system makes are named so (a DOS name finds them in any
+// case, and a launcher script spells them as the examples do).
+std::string lowercasemissing(const std::string& hostpath);
+
 // DOS attribute bits.
 constexpr int kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04, kAttrVolume = 0x08,
               kAttrDirectory = 0x10, kAttrArchive = 0x20;

@@ -132,11 +132,11 @@ TEST_F(dosfiletest, listingsfollowchangesmadeafterthem) {
   }
   EXPECT_EQ(resolved("DOORS\\LOG.TXT"), "doors/Log.Txt");
   EXPECT_EQ(dosmakedirs("doors\\Sub"), "");
-  EXPECT_EQ(resolved("doors\\SUB\\x", true), "doors/Sub/x");
+  EXPECT_EQ(resolved("doors\\SUB\\x", true), "doors/sub/x");  // made lower case
   std::vector<std::string> names;  // hidden ones too: no temporary file is left
   for (const findentry& e : dosfind("doors\\*.*", kAttrDirectory | kAttrHidden))
     names.push_back(e.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"DOOR.SYS", "Log.Txt", "Sub"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"DOOR.SYS", "Log.Txt", "sub"}));
 
   // Someone else makes one file and removes another; the directory's time
   // moves on, as it does at least by the next clock tick.

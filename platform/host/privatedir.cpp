@@ -13,6 +13,7 @@ namespace platform {
 std::string dosmakeprivatedir(const std::string& dospath) {
   std::string host;
   if (!resolvepath(dospath, host, true)) return "path not found";
+  host = lowercasemissing(host);
   const direntrychange change = direntrychanging(host, true);
   if (::mkdir(host.c_str(), 0700) != 0) return std::strerror(errno);
   direntrychanged(change, true);
