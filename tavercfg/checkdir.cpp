@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/helpers.h"
+#include "common/nodetext.h"
 #include "platform/host/dosdir.h"
 #include "tavercfg/cfgstate.h"
 #include "tavercfg/charedit.h"
@@ -76,15 +77,17 @@ int16_t checkdir(std::string& path, int16_t mode) {
     path = uppertext(path);
   }
   // A per-node directory (%N) is made when a node first needs it: only the
-  // directory it stands in is checked here.
-  const std::size_t mark = path.find('%');
+  // directory it stands in is checked here. "%%" is one "%" of the name.
+  const std::size_t mark = nodemark(path);
   if (mark != std::string::npos) {
-    const std::size_t cut = path.find_last_of("\\/:", mark);
+    const std::string before = nodepath(path.substr(0, mark), 0);
+    const std::size_t cut = before.find_last_of("\\/:");
     if (cut == std::string::npos) return -1;
-    std::string parent = path.substr(0, path[cut] == ':' ? cut + 1 : cut);
+    std::string parent = before.substr(0, before[cut] == ':' ? cut + 1 : cut);
     return parent.empty() || parent.back() == ':' ? -1 : checkdir(parent, mode);
   }
-  if (platform::dosdirexists(path)) return -1;
-  if (mode != kCheckTestOnly) offercreate(path);
+  const std::string dir = nodepath(path, 0);
+  if (platform::dosdirexists(dir)) return -1;
+  if (mode != kCheckTestOnly) offercreate(dir);
   return 0;
 }

@@ -5,66 +5,34 @@
 #include "platform/host/privatedir.h"
 #include "tavernix/session.h"
 
-int parsenodenumber(std::string_view text) {
-  if (text.empty() || text.size() > 3) return 0;
-  int node = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return 0;
-    node = node * 10 + (c - '0');
-  }
-  return node <= 255 ? node : 0;
-}
-
-std::string nodepath(std::string_view text, int node) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    if (text[i] == '%' && (next == 'N' || next == 'n')) {
-      out += std::to_string(node);
-      ++i;
-    } else if (text[i] == '%' && next == '%') {
-      out += '%';
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 namespace {
 
-// Where the first "%N" stands, npos without one.
-std::size_t nodemark(std::string_view text) {
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '%') continue;
-    if (text[i + 1] == 'N' || text[i + 1] == 'n') return i;
-    if (text[i + 1] == '%') ++i;
-  }
-  return std::string_view::npos;
+// The field's text for the session's task; too long for the field is a bad
+// file name naming what.
+std::string nodefieldtext(const textfield<60>& field, std::string_view what) {
+  const std::string path = nodepath(fieldrtrim(field), dorparm.tavernix.task);
+  if (path.size() > field.size())
+    TX_FAULT(platform::kFaultBadFileName, std::string(what) + " " + path + " is longer than " +
+                                              std::to_string(field.size()) + " characters");
+  return path;
 }
 
 }  // namespace
 
-bool pernode(std::string_view text) { return nodemark(text) != std::string_view::npos; }
-
 void nodefield(textfield<60>& field, std::string_view what) {
-  const std::string text = fieldrtrim(field);
-  if (text.find('%') == std::string::npos) return;
-  const std::string path = nodepath(text, dorparm.tavernix.task);
-  if (path.size() > field.size())
-    TX_FAULT(platform::kFaultBadFileName, std::string(what) + " " + path + " is longer than " +
-                                              std::to_string(field.size()) + " characters");
-  setfield(field, path);
+  if (fieldrtrim(field).find('%') == std::string::npos) return;
+  setfield(field, nodefieldtext(field, what));
 }
 
 void nodedoorpath(gamrecord& game) {
   const std::string text = fieldtrim(game.path);
   nodefield(game.path, "door path");
-  if (!pernode(text)) return;
-  // What stands before the first "%" is the same in both texts.
-  std::size_t level = text.find_last_of("\\/:", text.find('%'));
+  const std::size_t mark = nodemark(text);
+  if (mark == std::string::npos) return;
+  // The levels before the first "%N" are the sysop's (a "%%" there is one
+  // "%" in the path): only the per-node ones are made.
+  const std::string before = nodepath(text.substr(0, mark), dorparm.tavernix.task);
+  std::size_t level = before.find_last_of("\\/:");
   level = level == std::string::npos ? 0 : level + 1;
   const std::string path = fieldtrim(game.path);
   for (std::size_t end = path.find_first_of("\\/", level); end != std::string::npos;

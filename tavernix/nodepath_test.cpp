@@ -65,6 +65,19 @@ TEST(NodePath, DoorDirectoryMadeOwnerOnlyFromItsNodeLevel) {
     ASSERT_EQ(::stat(made, &st), 0) << made;
     EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
   }
+  // Made in lower case whatever the field's case; from the first "%N" on,
+  // a "%%" before it being one "%" of a directory that must be there.
+  ::mkdir("doors/q%", 0755);
+  setfield(g.path, "DOORS\\Q%%\\N%N\\");
+  nodedoorpath(g);
+  EXPECT_EQ(fieldtrim(g.path), "DOORS\\Q%\\N7\\");
+  struct stat made {};
+  ASSERT_EQ(::stat("doors/q%/n7", &made), 0);
+  EXPECT_EQ(made.st_mode & 0777, 0700u);
+  EXPECT_NE(::stat("doors/q%/N7", &made), 0);
+  setfield(g.path, "doors\\b%%\\n%N\\");  // b% is missing: nothing is made
+  EXPECT_THROW(nodedoorpath(g), platform::fault);
+  EXPECT_NE(::stat("doors/b%", &made), 0);
   // Levels before the node's are the sysop's: a missing one is not made.
   setfield(g.path, "games\\n%N\\");
   EXPECT_THROW(nodedoorpath(g), platform::fault);
