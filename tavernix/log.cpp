@@ -44,7 +44,11 @@ void logline(std::string_view message) {
 
 void debugline(std::string_view message) {
   if (dorparm.debug == 0) return;
-  const std::string name = trimfield(dorparm.tavernix.debugfile);
+  const std::string name = debugfilename();
   if (name.empty()) return;
   appendline(name, "    " + std::string(message) + "\r\n");
+}
+
+std::string debugfilename() {
+  return nodepath(trimfield(dorparm.tavernix.debugfile), dorparm.tavernix.task);
 }

@@ -8,3 +8,6 @@ std::string timestamp();
 void logline(std::string_view message);
 // Writes only while debugging is on.
 void debugline(std::string_view message);
+// The debug file's name for the session's task ("%N" is the node, as in the
+// log file's); empty for none.
+std::string debugfilename();

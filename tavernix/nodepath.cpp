@@ -24,6 +24,10 @@ void nodefield(textfield<60>& field, std::string_view what) {
   setfield(field, nodefieldtext(field, what));
 }
 
+void checknodefield(const textfield<60>& field, std::string_view what) {
+  nodefieldtext(field, what);
+}
+
 void nodedoorpath(gamrecord& game) {
   const std::string text = fieldtrim(game.path);
   nodefield(game.path, "door path");

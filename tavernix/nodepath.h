@@ -9,6 +9,9 @@
 // The field's per-node path for the session's task, in place. A result too
 // long for the field is a bad file name naming what.
 void nodefield(textfield<60>& field, std::string_view what);
+// The same check for a field that stays a pattern (the log and debug files,
+// whose "%N" is filled in as each line is written).
+void checknodefield(const textfield<60>& field, std::string_view what);
 
 // The door's path for the session's task, in place; a per-node directory
 // that does not exist yet is made, owner-only (it will hold the caller's

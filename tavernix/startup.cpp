@@ -50,7 +50,7 @@ void startscreen(bool portknown) {
 }
 
 void debugswitch() {
-  const std::string name = trimfield(dorparm.tavernix.debugfile);
+  const std::string name = debugfilename();
   dorparm.debug = name.empty() ? 0 : -1;
   if (dorparm.debug == 0) return;
   screenwrite("       Debug Mode detected ...  Writing to " + name + kCrLf);
@@ -232,6 +232,9 @@ void startup(std::string_view commandtail) {
   nodefield(dorparm.tavernix.syspath, "system path");
   const bool callerknown = readcaller();
   if (node != 0) dorparm.tavernix.task = node;
+  // The log and debug files take the node as each line is written.
+  checknodefield(dorparm.tavernix.logfile, "log file");
+  checknodefield(dorparm.tavernix.debugfile, "debug file");
   startscreen(true);
   mainarea();
 

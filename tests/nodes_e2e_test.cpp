@@ -21,7 +21,7 @@ TEST(Nodes, NodeSwitchNamesEveryFileOfTheRun) {
       .i16(p::task, 1)
       .text(p::syspath, 60, "bbs\\n%N\\")
       .text(p::logfile, 60, "node%N.log")
-      .text(p::debugfile, 60, "node.dbg");
+      .text(p::debugfile, 60, "node%N.dbg");
   dir.write("node.prm", prm.bytes);
   e2e::image door = e2e::door("A", "Door A", 1);  // DORINFO<node>.DEF
   door.text(g::path, 60, "drop\\n%N\\");
@@ -48,6 +48,32 @@ TEST(Nodes, NodeSwitchNamesEveryFileOfTheRun) {
   EXPECT_TRUE(e2e::exists(dir.file("dorparm7.dat")));
   const std::string log = e2e::readfile(dir.file("node7.log"));
   EXPECT_NE(log.find("Tavernix V 1.00 [7] ["), std::string::npos) << log;
+  // The debug file takes the node as the log file does: two nodes, two files.
+  EXPECT_NE(e2e::readfile(dir.file("node7.dbg")).find("Reading DOOR32.SYS"), std::string::npos);
+  EXPECT_FALSE(e2e::exists(dir.file("node%N.dbg")));
+}
+
+// A log or debug path that the node makes longer than the field's 60
+// characters is the error that names it, before anything is handed off.
+TEST(Nodes, ALogPathTooLongWithTheNodeIsAnError) {
+  for (const std::size_t field : {p::logfile, p::debugfile}) {
+    SCOPED_TRACE(field);
+    e2e::scratchdir dir;
+    e2e::image prm = e2e::nodeprm();
+    const std::string path = std::string(54, 'l') + "%N.log";  // 60, and 61 for node 100
+    prm.i16(p::bbstype, 0).text(field, 60, path);
+    dir.write("node.prm", prm.bytes);
+    dir.write("node.gam", e2e::gamesfile({e2e::door("A", "Door A", 17)}));
+    e2e::runoptions o;
+    o.cwd = dir.path();
+    o.args = {"/Pnode.prm", "/N100", "/SA"};
+    const e2e::runresult r = e2e::run("tavernix", o);
+    ASSERT_TRUE(e2e::endednormally(r)) << r.err;
+    EXPECT_TRUE(e2e::exitfiles(dir.path()).empty());  // the program's own error ending
+    const std::string why = std::string(field == p::logfile ? "log" : "debug") + " file " +
+                            std::string(54, 'l') + "100.log is longer than 60 characters";
+    EXPECT_NE((r.err + r.out).find(why), std::string::npos) << r.err << r.out;
+  }
 }
 
 }  // namespace
