@@ -23,6 +23,11 @@ for f in bin/tavernix bin/tx_parms bin/tavernix-mkdemo \
 done
 [ -x "$prefix/share/doc/tavernix/launcher.sh" ] || fail "the launcher is installed without its run bit"
 [ -e "$build/tavercfg" ] && { [ -x "$prefix/bin/tavercfg" ] || fail "bin/tavercfg is not installed"; }
+if [ -e "$build/dos/TXWAIT.COM" ]; then
+  for f in TXWAIT.COM TXOPEN.COM TXTEST.COM; do
+    [ -e "$prefix/share/tavernix/dos/$f" ] || fail "share/tavernix/dos/$f is not installed"
+  done
+fi
 [ ! -e "$prefix/share/doc/tavernix/man" ] || fail "the manual sources are installed as docs"
 
 # Manual pages: no warnings from groff, and man shows them.
