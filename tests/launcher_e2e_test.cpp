@@ -9,23 +9,17 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/e2e_support.h"
+#include "tests/launcher_testkit.h"
 
 namespace {
 
 namespace p = e2e::prm;
 namespace g = e2e::gam;
-
-long long nowms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 // A node directory for every node: the caller file, the log, the menu and
 // the door's directory all per node through %N.
@@ -65,46 +59,11 @@ struct site {
   }
 };
 
-struct call {
-  e2e::socketcaller caller;
-  std::unique_ptr<e2e::child> launcher;
-  std::string seen;
-  std::size_t from = 0;
-
-  // The connection as descriptor 3 (a BBS, systemd), or as standard input and
-  // output (inetd, tcpserver); either way the port is socket 3.
+// The site's caller (its directory holds the nodes and doors/).
+struct call : launcherkit::launchercall {
   explicit call(const site& s, const std::string& nodes, bool onstdio = false,
                 std::vector<std::pair<std::string, std::string>> env = {})
-      : caller(onstdio ? 0 : 3) {
-    e2e::runoptions o;
-    if (onstdio) o.stdoutfd = caller.childend();
-    o.cwd = s.dir.path();
-    o.args = {e2e::sourcedir() + "/docs/launcher.sh", nodes};
-    o.env = {{"TAVERNIX", e2e::binary("tavernix")}, {"DOORS", s.dir.file("doors")}};
-    o.env.insert(o.env.end(), env.begin(), env.end());
-    o.ini = "[ports]\n0 = socket 3 raw\n";
-    o.faketime = "@1991-12-31 23:30:00";
-    o.caller = &caller;
-    o.timeoutms = 30000;
-    launcher = std::make_unique<e2e::child>("/bin/sh", o);
-  }
-  // What arrives after the text the last wait found.
-  void until(const std::string& what) {
-    const long long end = nowms() + 20000;
-    std::size_t at;
-    while ((at = seen.find(what, from)) == std::string::npos && nowms() < end)
-      seen += caller.receive(50, 500);
-    if (at == std::string::npos) {
-      const e2e::runresult r = launcher->wait();
-      FAIL() << "never received: " << what << "\ngot: " << seen << "\nlauncher: " << r.err;
-    }
-    from = at + what.size();
-  }
-  e2e::runresult finish() {
-    const e2e::runresult r = launcher->wait();
-    EXPECT_TRUE(e2e::endednormally(r)) << r.err;
-    return r;
-  }
+      : launchercall(s.dir, nodes, onstdio, std::move(env)) {}
 };
 
 std::vector<std::string> lines(const std::string& text) {
