@@ -192,7 +192,9 @@ while :; do
     A) rundoor "$doors/lord" ./lord "n$node/DOOR32.SYS" ;;
     # Doors on standard input and output get a terminal of the caller's size.
     B) rundoor "$doors/tw" ./tw2002 "DORINFO$node.DEF" ;;
-    D) rundoor "$doors/den" dosemu -dumb -E "den.exe" ;;
+    # A DOS door under DOSBox, the caller on its COM1 (docs/dos/README.md):
+    # games file path DOORS\DOS\N%N\ for its DOOR.SYS, START.BAT takes the node.
+    D) rundoor "$doors/dos" --dosbox "$doors/dosbox.conf" 'START.BAT %N' ;;
     # A door built with a Linux door kit that insists on a TCP socket.
     E) rundoor "$doors/odoor" --tcp ./odoor -d DOOR32.SYS ;;
     # A door behind a serial line, started bare: tavernix has closed the

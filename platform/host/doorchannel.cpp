@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/dosboxline.h"
+
 namespace platform {
 
 namespace {
@@ -117,7 +119,12 @@ bool acceptdoor(doorchannel& c) {
   if (c.listenfd < 0) return false;
   const int fd = ::accept4(c.listenfd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
   if (fd < 0) return false;
+  if (c.ownuseronly && !samelocaluser(fd)) {  // another user's program: not the door
+    ::close(fd);
+    return false;
+  }
   nodelay(fd);
+  if (!c.greeting.empty()) ::send(fd, c.greeting.data(), c.greeting.size(), MSG_NOSIGNAL);
   c.fd = fd;
   c.socket = true;
   closefd(c.listenfd);

@@ -16,6 +16,8 @@ struct doorchannel {
   // A door that connects to the runner itself (a listening loopback port): the
   // relay accepts one connection here and makes it fd. -1 for the others.
   int listenfd = -1;
+  bool ownuseronly = false;  // accept only a connection from our own user
+  std::string greeting;      // sent on the accepted connection first
 };
 
 // A connected stream socket pair; the door gets its end as descriptor number.

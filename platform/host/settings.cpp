@@ -194,6 +194,13 @@ void keyline(sitesettings& s, const std::string& section, const std::string& key
       warn(s, source, lineno, "unknown key \"" + key + "\" in [console]");
     else if (!hostdir(value, s.consoledir))
       warn(s, source, lineno, "console dir needs an absolute host directory");
+  } else if (section == "dosbox") {
+    if (key == "program")
+      s.dosboxprogram = value;
+    else if (key != "tools")
+      warn(s, source, lineno, "unknown key \"" + key + "\" in [dosbox]");
+    else if (!hostdir(value, s.dosboxtools))
+      warn(s, source, lineno, "dosbox tools needs an absolute host directory");
   }
 }
 
@@ -253,7 +260,7 @@ sitesettings parsesettings(const std::string& text, const std::string& source) {
       section = lower(std::string(l.name));
       sectionknown = true;
       if (section != "drives" && section != "ports" && section != "pcboard" &&
-          section != "dropfiles" && section != "console")
+          section != "dropfiles" && section != "console" && section != "dosbox")
         warn(s, source, lineno, "unknown section [" + section + "]");
       return true;
     }

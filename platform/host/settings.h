@@ -29,6 +29,8 @@ struct sitesettings {
   bool lowerdropnames = false;        // [dropfiles] names = lower
   unsigned dropfilemode = 0600;       // [dropfiles] mode: drop files and the debug copy
   std::string consoledir;             // [console] dir: the nodes' sockets; empty: the default
+  std::string dosboxprogram = "dosbox";  // [dosbox] program: DOSBox for DOS doors
+  std::string dosboxtools;  // [dosbox] tools: TXWAIT.COM, TXOPEN.COM; empty: beside tavernix
   std::vector<std::string> warnings;  // "file:line: message" for malformed lines
 
   portsetting port(int index) const;  // listed one, or the stdio default

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tavernix/runner/dosboxdoor.h"
 #include "tavernix/session.h"
 
 namespace {
@@ -29,6 +30,7 @@ bool maketerminal(platform::doorchannel& c, const channelspec& s, std::string& w
 }
 
 const channelkind kKinds[] = {
+    {"--dosbox", "DOSBox null modem", anydoor, makedosbox, "CONF"},
     {"--tcp", "loopback TCP", socketdoor, maketcp},
     {"", "socket pair", socketdoor, makepair},
     {"", "pseudo-terminal", anydoor, maketerminal},
@@ -39,6 +41,12 @@ const channelkind kKinds[] = {
 bool channeloption(const std::string& option) {
   for (const channelkind& k : kKinds)
     if (*k.option != '\0' && option == k.option) return true;
+  return false;
+}
+
+bool channeloptionvalue(const std::string& option) {
+  for (const channelkind& k : kKinds)
+    if (*k.option != '\0' && option == k.option) return k.value != nullptr;
   return false;
 }
 
@@ -58,5 +66,6 @@ channelspec channelfor(const dorparmrecord& dp, const platform::portsetting& lin
                       line.target.find_first_not_of("0123456789") == std::string::npos;
   if (line.kind == "socket" && number) s.handle = std::stoi(line.target);
   s.rows = dp.scrlength >= kFewestRows && dp.scrlength <= kMostRows ? dp.scrlength : kDefaultRows;
+  s.node = dp.tavernix.task > 0 ? dp.tavernix.task : 1;
   return s;
 }

@@ -3,6 +3,7 @@
 // (one that needs a channel of its own) is one more row.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "common/dorparm.h"
 #include "platform/host/doorchannel.h"
@@ -13,6 +14,10 @@ struct channelspec {
   int handle = -1;  // the descriptor number the drop file names (a socket door)
   int rows = 24;    // the caller's screen
   int cols = 80;
+  int node = 1;                              // the node's number
+  std::string value;                         // the option's argument (--dosbox CONF)
+  int dirfd = -1;                            // where the door starts
+  std::vector<std::string>* argv = nullptr;  // the door's command: a maker may replace it
 };
 
 struct channelkind {
@@ -21,10 +26,13 @@ struct channelkind {
   // The door fits this kind (an option's kind too: else the rule's choice).
   bool (*applies)(const dorparmrecord& dp, const platform::portsetting& line);
   bool (*make)(platform::doorchannel& c, const channelspec& s, std::string& why);
+  const char* value = nullptr;  // the option's argument, as the usage names it ("CONF")
 };
 
 // An option of one of the kinds.
 bool channeloption(const std::string& option);
+// Whether that option takes an argument.
+bool channeloptionvalue(const std::string& option);
 // The kind for the door: the option's when it applies, else the first row
 // whose rule does (a pseudo-terminal at the least).
 const channelkind& choosechannel(const std::string& option, const dorparmrecord& dp,

@@ -34,14 +34,23 @@ bool parsedoorcommand(const std::vector<std::string>& words, doorcommand& c, std
       return false;
     }
     c.channel = w;
+    if (channeloptionvalue(w)) {
+      if (i + 1 >= words.size() || words[i + 1].empty()) {
+        why = w + " needs its argument";
+        return false;
+      }
+      c.channelvalue = words[++i];
+    }
   }
   c.argv.assign(words.begin() + static_cast<long>(i), words.end());
   return true;
 }
 
 const char* const kDoorUsage =
-    "  --door EXITFILE [--dir DIR] [--tcp] [--] CMD [ARGS...]\n"
+    "  --door EXITFILE [--dir DIR] [--tcp | --dosbox CONF] [--] CMD [ARGS...]\n"
     "                 run the door CMD (in DIR) for the caller of the exit file:\n"
     "                 its line, time, hang-up and watchers stay with tavernix;\n"
-    "                 --tcp gives a socket door a loopback TCP connection; the exit\n"
-    "                 status says what comes next (tavernix(1))\n";
+    "                 --tcp gives a socket door a loopback TCP connection;\n"
+    "                 --dosbox runs the DOS command CMD in DOSBox with CONF, the\n"
+    "                 caller on its COM1; the exit status says what comes next\n"
+    "                 (tavernix(1))\n";

@@ -1,5 +1,5 @@
 // The command line of the door runner:
-//   tavernix --door EXITFILE [--dir DIR] [--tcp] [--] [CMD [ARGS...]]
+//   tavernix --door EXITFILE [--dir DIR] [--tcp | --dosbox CONF] [--] [CMD [ARGS...]]
 #pragma once
 #include <string>
 #include <vector>
@@ -8,6 +8,7 @@ struct doorcommand {
   std::string exitfile;           // the menu's txexit<N>.<selection>
   std::string dir;                // where the door starts; "" the current directory
   std::string channel;            // a channel kind's option ("--tcp"), "" to choose
+  std::string channelvalue;       // its argument (--dosbox CONF)
   std::vector<std::string> argv;  // the door's command; empty: only the type check
 };
 

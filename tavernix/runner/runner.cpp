@@ -145,7 +145,11 @@ int runthedoor(const doorcommand& cmd, int startdir, std::string why) {
   if (const int status = openline(l); status >= 0) return status;
 
   platform::screenstart(true);  // the watchers' screen only: nothing drawn here
-  const channelspec spec = channelfor(dorparm, l.setting);
+  channelspec spec = channelfor(dorparm, l.setting);
+  std::vector<std::string> argv = cmd.argv;
+  spec.value = cmd.channelvalue;
+  spec.dirfd = startdir;
+  spec.argv = &argv;
   doorscreen(spec.rows, name);
   doorstatus();
   if (!l.local) {
@@ -166,7 +170,7 @@ int runthedoor(const doorcommand& cmd, int startdir, std::string why) {
     for (int fd : {w.infd, w.outfd})
       if (fd > 2) linefds.push_back(fd);
     platform::catchdoorends();
-    pid = platform::startdoor(cmd.argv, c, startdir, linefds, why);
+    pid = platform::startdoor(argv, c, startdir, linefds, why);
   }
   platform::closedoorend(c);
   if (pid < 0) {
