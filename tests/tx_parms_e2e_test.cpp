@@ -343,12 +343,8 @@ TEST(TxParms, NamesThatFindNoExitFile) {
     std::string shown;
   } cases[] = {
       {{"txexit1.b"}, "TXEXIT1.B"},
-      {{}, ""},
-      {{"   "}, ""},
-      {{"txexit1.dir"}, "TXEXIT1.DIR"},  // a directory is no file
-      {{"txexit1.?"}, "TXEXIT1.?"},      // no wildcards
+      {{"txexit1.?"}, "TXEXIT1.?"},  // no wildcards
       {{"txexit1.*"}, "TXEXIT1.*"},
-      {{"txexit1", ".A"}, "TXEXIT1 .A"},  // one command tail
       {{"nodir/txexit1.A"}, "NODIR/TXEXIT1.A"},
       {{"x:\\txexit1.A"}, "X:\\TXEXIT1.A"},  // an unmapped drive
   };
@@ -357,6 +353,28 @@ TEST(TxParms, NamesThatFindNoExitFile) {
     e2e::runresult r = txparms(dir.path(), c.args);
     EXPECT_EQ(r.out, kBanner + "Cant find `" + c.shown + kMissingTail);
   }
+}
+
+// No name, or more than one: the usage line and status 2, nothing on standard
+// output. A directory is there but no exit file: "Cant read", saying so.
+TEST(TxParms, UsageForNoNameOrTwoAndCantReadForADirectory) {
+  e2e::scratchdir dir;
+  dir.mkdir("TXEXIT1.DIR");
+  dir.write("txexit1.A", fullrecord().bytes);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {"   "}, {"txexit1", ".A"}, {"txexit1.A", "txexit1.A"}}) {
+    SCOPED_TRACE(args.size());
+    e2e::runoptions o;
+    o.cwd = dir.path();
+    o.args = args;
+    const e2e::runresult r = e2e::run("tx_parms", o);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("Usage: tx_parms NAME\n"), std::string::npos) << r.err;
+  }
+  const e2e::runresult r = txparms(dir.path(), {"txexit1.dir"});
+  EXPECT_EQ(r.out, kBanner + "Cant read `TXEXIT1.DIR'\na directory, not an exit file\n");
 }
 
 // The fixed rows of a report with one terminal flag and a door type that ends

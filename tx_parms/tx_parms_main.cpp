@@ -8,6 +8,7 @@
 #include "common/helpers.h"
 #include "common/programinfo.h"
 #include "common/recordfile.h"
+#include "platform/host/dosdir.h"
 #include "platform/host/dosfile.h"
 #include "platform/host/fault.h"
 #include "platform/host/pager.h"
@@ -35,6 +36,7 @@ bool plainfile(const std::string& name) {
 
 // Everything after the start of the output: the report or why there is none.
 std::string txparms(const std::string& name, bool terminal, std::string& firstline) {
+  if (platform::dosdirexists(name)) return reportunreadable(name, "a directory, not an exit file");
   if (!findexitfile(name)) return reportmissing(name);
   if (!plainfile(name)) return reportunreadable(name, "not a plain file");
   std::vector<uint8_t> record(kDorparmLength, 0);
@@ -68,15 +70,26 @@ std::string usage() {
          "name is not case-sensitive and may be a DOS path or a host path. On a terminal\n"
          "the report is in colour and a long one is shown through $PAGER (default\n"
          "\"less -R\"); piped or redirected it is plain text. Passwords are never shown.\n" +
-         settingsusage() + "The exit status is always 0.\n";
+         settingsusage() +
+         "The exit status is 0 once a name is given (its report, or why there is none),\n"
+         "2 for no name or more than one.\n";
 }
+
+constexpr int kUsageStatus = 2;
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (helporversion(argc, argv, "tx_parms", usage())) return 0;
+  const std::string name = argc == 2 ? reportname(argv[1]) : std::string();
+  if (name.empty()) {
+    platform::stderrwrite(std::string("tx_parms: ") +
+                          (argc > 2 ? "one exit file at a time" : "which exit file?") +
+                          "\nUsage: tx_parms NAME\n       tx_parms --help | --version\n");
+    return kUsageStatus;
+  }
   try {
-    show(reportname(commandtail(argc, argv)));
+    show(name);
   } catch (const platform::fault& f) {
     platform::stdoutwrite("tx_parms: " + f.what + "\n");
   } catch (const std::exception& e) {
