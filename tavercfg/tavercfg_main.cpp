@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/helpers.h"
 #include "common/programinfo.h"
 #include "common/programrun.h"
 #include "platform/host/fault.h"
@@ -66,7 +67,24 @@ std::string usage() {
          "                      (FILE itself, or the one naming FILE as its games file)\n" +
          settingsusage() +
          "It writes the parameter file under the name given at \"Save File As\", the games\n"
-         "file it names, and the sample menu files it offers. The exit status is always 0.\n";
+         "file it names, and the sample menu files it offers, and nothing unless saved.\n"
+         "Exit status: 0 when the editor ends or --export and --import are done, 1 when\n"
+         "they cannot read or write a file (the reason on standard error), 2 for a command\n"
+         "line it does not understand (the usage on standard error, nothing written).\n";
+}
+
+constexpr int kUsageStatus = 2;
+
+// The editor takes words holding /B (or -B alone): any other is a mistake,
+// told before a screen opens or a file is written.
+bool editorarguments(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    const std::string word = uppertext(a);
+    if (word.find("/B") != std::string::npos || word == "-B") continue;
+    platform::stderrwrite("tavercfg: unknown option " + a + "\n" + usage());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -76,5 +94,6 @@ int main(int argc, char** argv) {
   // The text switches serve scripts: no terminal needed.
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && configtextswitch(args[0])) return configtextcommand(args);
+  if (!editorarguments(args)) return kUsageStatus;
   return runprogram(argc, argv, run);
 }

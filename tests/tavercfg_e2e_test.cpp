@@ -129,6 +129,25 @@ TEST(TavercfgStart, AnEmptyFileIsNamed) {
   EXPECT_EQ(s.lastpicture(), "node.prm is empty: not a parameter file.\n\n");
 }
 
+// An option it does not know: the usage on standard error and status 2,
+// before any screen, and no default file is written.
+TEST(TavercfgStart, AnUnknownOptionGivesTheUsageAndWritesNothing) {
+  for (const char* arg : {"--frobnicate", "-x", "node.prm", "--export"}) {
+    SCOPED_TRACE(arg);
+    e2e::scratchdir dir;
+    e2e::runoptions o;
+    o.cwd = dir.path();
+    o.args = {arg};
+    if (std::string(arg) == "--export") o.args = {"/B", arg, "x.prm"};  // the editor's /B first
+    const e2e::runresult r = e2e::run("tavercfg", o);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("Usage: tavercfg [/B]\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(e2e::listdir(dir.path()).empty());
+  }
+}
+
 TEST(TavercfgStart, SlashBAndNoColorChooseTheMonochromeScheme) {
   struct scheme {
     std::vector<std::string> args;
