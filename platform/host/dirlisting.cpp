@@ -1,6 +1,7 @@
 #include "platform/host/dirlisting.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,10 +12,42 @@ namespace platform {
 
 namespace {
 
+// How a directory stood when it was read: which one it is (an inode number
+// is soon reused for a new directory, its birth time is not; 0 where the file
+// system keeps none) and its modification time.
+struct dirstate {
+  unsigned long long dev = 0, ino = 0;
+  long long born = 0, changed = 0;
+  unsigned bornns = 0, changedns = 0;
+  bool samedir(const dirstate& o) const {
+    return dev == o.dev && ino == o.ino && born == o.born && bornns == o.bornns;
+  }
+  bool same(const dirstate& o) const {
+    return samedir(o) && changed == o.changed && changedns == o.changedns;
+  }
+};
+
+// False when path is no directory.
+bool lookat(const std::string& path, dirstate& st) {
+  struct statx sx {};
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_TYPE | STATX_INO | STATX_MTIME | STATX_BTIME, &sx) !=
+          0 ||
+      !S_ISDIR(sx.stx_mode))
+    return false;
+  st = dirstate{};
+  st.dev = (static_cast<unsigned long long>(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+  st.ino = sx.stx_ino;
+  if (sx.stx_mask & STATX_BTIME) {
+    st.born = sx.stx_btime.tv_sec;
+    st.bornns = sx.stx_btime.tv_nsec;
+  }
+  st.changed = sx.stx_mtime.tv_sec;
+  st.changedns = sx.stx_mtime.tv_nsec;
+  return true;
+}
+
 struct listing {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  timespec mtime{};
+  dirstate state;
   bool read = false;
   std::vector<std::string> names;  // sorted
 };
@@ -28,17 +61,6 @@ std::string key(const std::string& dir) {
   std::string k = dir.empty() ? std::string(".") : dir;
   while (k.size() > 1 && k.back() == '/') k.pop_back();
   return k;
-}
-
-bool samestate(const listing& l, const struct stat& st) {
-  return l.dev == st.st_dev && l.ino == st.st_ino && l.mtime.tv_sec == st.st_mtim.tv_sec &&
-         l.mtime.tv_nsec == st.st_mtim.tv_nsec;
-}
-
-void takestate(listing& l, const struct stat& st) {
-  l.dev = st.st_dev;
-  l.ino = st.st_ino;
-  l.mtime = st.st_mtim;
 }
 
 struct dircloser {
@@ -59,22 +81,42 @@ std::vector<std::string> readnames(const std::string& dir) {
 
 }  // namespace
 
-const std::vector<std::string>& dirlisting(const std::string& dir) {
-  const std::string k = key(dir);
-  struct stat st {};
-  if (::stat(k.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+namespace {
+
+// The kept listing of k, after a look at the directory (st); none when it is
+// no directory. renew: read it again when it changed at all since.
+listing* keptlisting(const std::string& k, dirstate& st, bool renew, bool& read) {
+  read = false;
+  if (!lookat(k, st)) {
     listings().erase(k);
-    static const std::vector<std::string> none;
-    return none;
+    return nullptr;
   }
   listing& l = listings()[k];
-  if (!l.read || !samestate(l, st)) {
+  if (!l.read || !l.state.samedir(st) || (renew && !l.state.same(st))) {
     // The time is taken before reading: a change made meanwhile moves it on.
-    takestate(l, st);
+    l.state = st;
     l.names = readnames(k);
     l.read = true;
+    read = true;
   }
-  return l.names;
+  return &l;
+}
+
+}  // namespace
+
+const std::vector<std::string>& dirlisting(const std::string& dir) {
+  static const std::vector<std::string> none;
+  dirstate st;
+  bool read = false;
+  const listing* l = keptlisting(key(dir), st, false, read);
+  return l ? l->names : none;
+}
+
+bool dirlistingrenewed(const std::string& dir) {
+  dirstate st;
+  bool read = false;
+  keptlisting(key(dir), st, true, read);
+  return read;
 }
 
 direntrychange direntrychanging(const std::string& hostpath, bool onlyadds) {
@@ -89,8 +131,8 @@ direntrychange direntrychanging(const std::string& hostpath, bool onlyadds) {
   const listing& l = it->second;
   if (onlyadds && std::binary_search(l.names.begin(), l.names.end(), c.name)) return c;
   c.follow = true;
-  struct stat st {};
-  c.current = ::stat(c.dir.c_str(), &st) == 0 && samestate(l, st);
+  dirstate st;
+  c.current = lookat(c.dir, st) && l.state.same(st);
   return c;
 }
 
@@ -98,17 +140,14 @@ void direntrychanged(const direntrychange& c, bool present) {
   if (!c.follow) return;
   const auto it = listings().find(c.dir);
   if (it == listings().end()) return;
-  struct stat st {};
-  if (!c.current || ::stat(c.dir.c_str(), &st) != 0) {
-    listings().erase(it);
-    return;
-  }
   listing& l = it->second;
   auto at = std::lower_bound(l.names.begin(), l.names.end(), c.name);
   const bool there = at != l.names.end() && *at == c.name;
   if (present && !there) l.names.insert(at, c.name);
   if (!present && there) l.names.erase(at);
-  takestate(l, st);
+  // Current before our change, current after it; else still due a renewal.
+  dirstate st;
+  if (c.current && lookat(c.dir, st)) l.state = st;
 }
 
 }  // namespace platform

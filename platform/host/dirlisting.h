@@ -1,9 +1,10 @@
 // The entry names of host directories, for the case-insensitive look-ups and
-// the searches of platform/host/. A directory is listed once and kept: it is
-// read again only when it changed since (another directory now stands there,
-// or its modification time moved because someone else changed it); the
-// entries the program itself makes, renames or removes are put into the kept
-// listing as it goes.
+// the searches of platform/host/. A directory is listed once and kept, even
+// when others change it meanwhile: a look-up tries the exact spelling first
+// and then the kept listing, and only a name the kept listing does not have
+// (a file to be made, or one missing) reads a directory that changed since
+// again. The entries the program itself makes, renames or removes are put
+// into the kept listing as it goes.
 #pragma once
 #include <string>
 #include <vector>
@@ -11,15 +12,20 @@
 namespace platform {
 
 // The sorted names of dir ("" is the current directory), "." and ".." left
-// out; empty when it cannot be read. Valid until the next call here.
+// out, as kept (read when there is none, or another directory stands there
+// now); empty when it cannot be read. Valid until the next call here.
+// Entries others removed since may still be in it.
 const std::vector<std::string>& dirlisting(const std::string& dir);
+// Read the kept listing of dir again when the directory changed since (its
+// time moved on): true when that gave a new listing.
+bool dirlistingrenewed(const std::string& dir);
 
 // A change the program makes to the entry at hostpath, bracketed so that the
 // kept listing of its directory follows it: when nobody else changed the
 // directory since it was listed, the listing takes the change and stays
-// current; otherwise it is read again when next needed. onlyadds: the change
-// can only make the entry (an open that creates), so nothing happens to a
-// directory already listing it.
+// current; otherwise it takes the change and is still renewed when needed.
+// onlyadds: the change can only make the entry (an open that creates), so
+// nothing happens to a directory already listing it.
 struct direntrychange {
   std::string dir, name;
   bool follow = false;   // a kept listing to bring up to date

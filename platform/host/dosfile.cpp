@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -57,6 +58,18 @@ bool exactmatch(const std::string& hostpath, bool wantdir) {
   return (errno != ENOENT && errno != ENOTDIR) || !wantdir;  // a dangling link is still there
 }
 
+// Whether an entry of dir fits: one of the kept listing, else (when none
+// does there and the directory changed since) one of a new listing. fits
+// checks that the entry is still there.
+bool firstlisted(const std::string& dir, const std::function<bool(const std::string&)>& fits) {
+  for (const std::string& n : dirlisting(dir))
+    if (fits(n)) return true;
+  if (!dirlistingrenewed(dir)) return false;
+  for (const std::string& n : dirlisting(dir))
+    if (fits(n)) return true;
+  return false;
+}
+
 // The entry of dir spelled like name: the exact spelling first, else the first
 // one that differs only in case (a directory when wantdir).
 bool findcomponent(const std::string& dir, const std::string& name, bool wantdir,
@@ -67,14 +80,11 @@ bool findcomponent(const std::string& dir, const std::string& name, bool wantdir
     return true;
   }
   if (name == "." || name == "..") return false;
-  for (const std::string& n : dirlisting(dir)) {
-    if (!sameletters(n, name)) continue;
-    const std::string candidate = joinpath(dir, n);
-    if (wantdir && !isdirectory(candidate)) continue;
-    found = candidate;
-    return true;
-  }
-  return false;
+  return firstlisted(dir, [&](const std::string& n) {
+    if (!sameletters(n, name)) return false;
+    found = joinpath(dir, n);
+    return wantdir ? isdirectory(found) : isthere(found);
+  });
 }
 
 // Host directory of a drive letter, "" when the drive is not mapped. The
@@ -299,7 +309,7 @@ bool walkpath(const std::string& dospath, std::string& hostpath, mayadd missing,
       cur = joinpath(cur, part);
     } else if (findcomponent(cur, part, !last || missing == mayadd::any, found)) {
       cur = found;
-    } else if (findcomponent(cur, part, false, found) && (!last || missing == mayadd::any)) {
+    } else if ((!last || missing == mayadd::any) && findcomponent(cur, part, false, found)) {
       return fail(found, ENOTDIR);  // there, but a file where a directory must be
     } else if (missing == mayadd::any || (last && missing == mayadd::last)) {
       if (!cur.empty() && !isdirectory(cur) && (missing == mayadd::last || isthere(cur)))
@@ -340,6 +350,39 @@ bool plandirectory(const std::string& dospath, std::string& hostpath, std::strin
   return walkpath(dospath, hostpath, mayadd::any, why);
 }
 
+namespace {
+
+// The entry of dir named name as a search result, false when it is not there
+// or its attributes are not allowed by attr (see dosfind).
+bool findresult(const std::string& dir, const std::string& name, int attr, bool readonly,
+                findentry& e) {
+  e = findentry{};
+  e.name = name;
+  e.hostpath = joinpath(dir, name);
+  struct stat st {};
+  if (stat(e.hostpath.c_str(), &st) != 0) return false;  // dangling link, or gone meanwhile
+  if (S_ISDIR(st.st_mode))
+    e.attr |= kAttrDirectory;
+  else if (S_ISREG(st.st_mode))
+    e.attr |= kAttrArchive;
+  else
+    e.attr |= kAttrSystem;  // devices, pipes, sockets: not plain files
+  if (name[0] == '.') e.attr |= kAttrHidden;
+  // Read-only: we cannot write it, or (as root, who can) no one is meant to.
+  if (readonly && (access(e.hostpath.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
+    e.attr |= kAttrReadOnly;
+  // Plain entries always match; hidden, system and directory ones only when asked for.
+  const int special = kAttrHidden | kAttrSystem | kAttrDirectory;
+  if ((e.attr & special & ~attr) != 0) return false;
+  const auto size = static_cast<unsigned long long>(st.st_size);
+  e.size = size > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
+                                                       : static_cast<uint32_t>(size);
+  e.mtime = st.st_mtime;
+  return true;
+}
+
+}  // namespace
+
 std::vector<findentry> dosfind(const std::string& pattern, int attr, bool readonly) {
   std::vector<findentry> out;
   const auto sep = pattern.find_last_of("\\/");
@@ -359,32 +402,19 @@ std::vector<findentry> dosfind(const std::string& pattern, int attr, bool readon
   } else if (!resolvepath(dirpart, dir) || !isdirectory(dir)) {
     return out;
   }
-  for (const std::string& name : dirlisting(dir)) {
-    if (!dosmatch(namepart, name)) continue;
-    findentry e;
-    e.name = name;
-    e.hostpath = joinpath(dir, name);
-    struct stat st {};
-    if (stat(e.hostpath.c_str(), &st) != 0) continue;  // dangling link, or gone meanwhile
-    if (S_ISDIR(st.st_mode))
-      e.attr |= kAttrDirectory;
-    else if (S_ISREG(st.st_mode))
-      e.attr |= kAttrArchive;
-    else
-      e.attr |= kAttrSystem;  // devices, pipes, sockets: not plain files
-    if (name[0] == '.') e.attr |= kAttrHidden;
-    // Read-only: we cannot write it, or (as root, who can) no one is meant to.
-    if (readonly && (access(e.hostpath.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
-      e.attr |= kAttrReadOnly;
-    // Plain entries always match; hidden, system and directory ones only when asked for.
-    const int special = kAttrHidden | kAttrSystem | kAttrDirectory;
-    if ((e.attr & special & ~attr) != 0) continue;
-    const auto size = static_cast<unsigned long long>(st.st_size);
-    e.size = size > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
-                                                         : static_cast<uint32_t>(size);
-    e.mtime = st.st_mtime;
-    out.push_back(e);
+  findentry e;
+  if (namepart.find_first_of("*?") == std::string::npos) {
+    // A plain name: the entry a look-up of it uses, the exact spelling first.
+    if ((namepart != "." && namepart != ".." && findresult(dir, namepart, attr, readonly, e)) ||
+        firstlisted(dir, [&](const std::string& n) {
+          return sameletters(n, namepart) && findresult(dir, n, attr, readonly, e);
+        }))
+      out.push_back(e);
+    return out;
   }
+  dirlistingrenewed(dir);  // a search sees every entry there now
+  for (const std::string& name : dirlisting(dir))
+    if (dosmatch(namepart, name) && findresult(dir, name, attr, readonly, e)) out.push_back(e);
   return out;
 }
 
