@@ -110,7 +110,7 @@ int16_t modemsend(std::string_view text) {
         port(), reinterpret_cast<const uint8_t*>(text.data() + position), n);
     position += accepted;
     // The driver's buffer is full: wait for room instead of spinning.
-    if (accepted < n) platform::fossilwaitoutput(port(), 50);
+    if (accepted == 0) platform::fossilwaitoutput(port(), 50);
   }
   return -1;
 }
@@ -118,6 +118,10 @@ int16_t modemsend(std::string_view text) {
 int16_t outputempty() {
   if (localsession(dorparm)) return -1;
   return (platform::fossilstatus(port()) & platform::kFossilStatusOutputEmpty) ? -1 : 0;
+}
+
+void holdoutput(bool hold) {
+  if (!localsession(dorparm)) platform::fossilholdoutput(port(), hold);
 }
 
 void getcursor(int& row, int& col) {

@@ -10,6 +10,9 @@ int16_t carrierok();
 std::string modemreceive();
 int16_t modemsend(std::string_view text);
 int16_t outputempty();
+// Hold what is sent to the caller until the buffer is full, a wait or the
+// release (a whole screen goes out in a few large sends), or release it.
+void holdoutput(bool hold);
 void getcursor(int& row, int& col);
 void setcursor(int row, int col);
 void deinitfossil();

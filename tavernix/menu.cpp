@@ -98,6 +98,7 @@ void menupass(const optionlist& options) {
   setstatusrow();
   dvslicewhenpresent();
 
+  holdoutput(true);  // the menu leaves in a few large sends, before the prompt waits
   modemsend("\f");
   platform::screenclear();
 
@@ -132,6 +133,7 @@ void menupass(const optionlist& options) {
 
   showprompt(stopflag);
   statusline();
+  holdoutput(false);
 
   const std::string typed = lineinput(0, showpromptagain);
   if (typed == "\r") return;

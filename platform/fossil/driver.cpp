@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -329,6 +330,7 @@ uint8_t fossilreceive(int port) {
   if (p == nullptr) return 0;
   if (p->incount == 0) look(*p);
   while (p->incount == 0 && !p->lost) {  // function 02h waits, but not past a lost line
+    pumpout(*p);
     waitfd(p->infd, 100, true);
     service(*p);
   }
@@ -392,9 +394,10 @@ void fossilgetcursor(uint8_t& row, uint8_t& col) {
 uint16_t fossilwriteblock(int port, const uint8_t* data, uint16_t count) {
   fossilport* p = findport(port);
   if (p == nullptr) return count;
-  pumpout(*p);
+  if (p->out.size() + std::min<std::size_t>(count, kFossilBlockMax) > kFossilOutSize) pumpout(*p);
   if (p->lost) return count;  // nobody is listening: the bytes go nowhere
   if (p->out.empty()) p->lastprogress = monotonicseconds();
+  const std::size_t limit = p->out.size() + kFossilBlockMax;
   uint16_t taken = 0;
   std::string wide;  // one byte's form on a UTF-8 line (never holds 255, so never a telnet IAC)
   while (taken < count) {
@@ -405,23 +408,35 @@ uint16_t fossilwriteblock(int port, const uint8_t* data, uint16_t count) {
         wide = kHomeAndClear;  // a BBS client clears on a form feed, a plain terminal does not
       else
         appendutf8(wide, cp437unicode(b));
-      if (p->out.size() + wide.size() > kFossilOutSize) break;
+      if (p->out.size() + wide.size() > std::min(limit, kFossilOutSize)) break;
       p->out += wide;
     } else {
       const bool iac = p->telnet && b == kTelnetIac;
-      if (p->out.size() + (iac ? 2 : 1) > kFossilOutSize) break;
+      if (p->out.size() + (iac ? 2 : 1) > std::min(limit, kFossilOutSize)) break;
       p->out.push_back(static_cast<char>(b));
       if (iac) p->out.push_back(static_cast<char>(kTelnetIac));
     }
     ++taken;
   }
-  pumpout(*p);
+  // A block taken whole goes out now, as a driver sends in the background;
+  // a part of a longer one waits for the rest, up to the buffer's size, so
+  // a long text leaves in a few large sends.
+  if (taken == count && !p->hold) pumpout(*p);
   return taken;
+}
+
+void fossilholdoutput(int port, bool hold) {
+  fossilport* p = findport(port);
+  if (p == nullptr) return;
+  p->hold = hold;
+  if (!hold) pumpout(*p);
 }
 
 void fossilwaitoutput(int port, int ms) {
   fossilport* p = findport(port);
   if (p == nullptr || p->lost || p->out.empty()) return;
+  pumpout(*p);
+  if (p->lost || p->out.empty()) return;
   waitfd(p->outfd, ms);
   service(*p);
 }
@@ -430,6 +445,7 @@ fossilwatch fossilwatchfds() {
   fossilwatch w;
   for (auto& [index, p] : ports()) {
     (void)index;
+    pumpout(*p);  // what the program queued goes out before it waits
     if (p->lost) continue;
     // A hang-up signal that came before the wait must not wait its time out.
     if (p->incount > 0 || hangupsignal != 0) w.inputready = true;

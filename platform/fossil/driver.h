@@ -89,11 +89,20 @@ void fossilflowcontrol(int port, uint8_t mode);
 // 11h set / 12h read cursor position, row and column from 0.
 void fossilsetcursor(uint8_t row, uint8_t col);
 void fossilgetcursor(uint8_t& row, uint8_t& col);
-// 19h write block, no wait: returns the number of bytes accepted.
+// 19h write block, no wait: returns the number of bytes accepted (a part of
+// a long block, 0 when the buffer is full). A block taken whole is sent at
+// once, as far as the line takes it; the parts of a longer one wait for the
+// rest of it (offer it again at once) until the buffer is full, and what is
+// left goes out before every wait (fossilwatchfds, 02h, waitoutput).
 uint16_t fossilwriteblock(int port, const uint8_t* data, uint16_t count);
+// While held, a block taken whole waits in the buffer as the parts of a long
+// one do (a screenful written line by line leaves in a few large sends);
+// releasing the hold sends what waits.
+void fossilholdoutput(int port, bool hold);
 
 // Descriptors the wait loop watches for this port: input (-1 none), output
-// (for room when output is pending, else for its hang-up or error).
+// (for room when output is pending, else for its hang-up or error). Sends
+// what is queued first, as far as the line takes it.
 struct fossilwatch {
   int infd = -1;
   int outfd = -1;

@@ -13,9 +13,12 @@
 
 namespace platform {
 
-constexpr std::size_t kFossilInSize = 4096;   // received bytes held for the program
-constexpr std::size_t kFossilOutSize = 8192;  // bytes accepted by function 19h, not yet written
-constexpr double kFossilStallSeconds = 60;    // no byte taken for this long: the caller is gone
+constexpr std::size_t kFossilInSize = 4096;  // received bytes held for the program
+// Function 19h takes at most a DOS driver's transmit buffer a call; the
+// buffer behind it is larger, so the parts of a long text go out together.
+constexpr std::size_t kFossilOutSize = 65536;  // bytes accepted, not yet written
+constexpr std::size_t kFossilBlockMax = 8192;  // bytes function 19h takes in one call
+constexpr double kFossilStallSeconds = 60;     // no byte taken for this long: the caller is gone
 
 struct fossilport;
 
@@ -43,6 +46,7 @@ struct fossilport {
   std::array<uint8_t, kFossilInSize> in{};  // ring of received data
   std::size_t inhead = 0, incount = 0;
   std::string out;          // pending output, already telnet-escaped
+  bool hold = false;        // whole blocks wait too (fossilholdoutput)
   double lastprogress = 0;  // monotonic seconds of the last byte written
   double lastlook = -1;     // monotonic seconds of the last look at the line
   // What the port's descriptors were before we took them, for every end.
