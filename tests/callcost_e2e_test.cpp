@@ -2,7 +2,12 @@
 // under strace: how often a directory is listed, and how many sends a long
 // menu takes. Bounds are generous: they catch a cost that grows with the
 // files beside the node or with the lines of the menu, not a call more.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -48,20 +53,15 @@ struct tracednode {
     dir.write("menu.asc", menu);
     dir.write("node.log", "");  // the node has had callers before
   }
-  void start() {
+  void start(const std::string& port = "socket 3 raw", int stdinfd = -1) {
     e2e::runoptions o;
     o.cwd = dir.path();
-    o.args = {"-f",
-              "-qq",
-              "-e",
-              "trace=openat,getdents64,sendto,write",
-              "-o",
-              trace,
-              e2e::binary("tavernix"),
-              "/Pnode.prm"};
-    o.ini = "[ports]\n0 = socket 3 raw\n";
+    const std::string calls = "trace=openat,getdents64,sendto,write,poll,ppoll,accept4,setsockopt";
+    o.args = {"-f", "-qq", "-e", calls, "-o", trace, e2e::binary("tavernix"), "/Pnode.prm"};
+    o.ini = "[ports]\n0 = " + port + "\n";
     o.faketime = kStart;
-    o.caller = &caller;
+    o.stdinfd = stdinfd;
+    if (stdinfd < 0) o.caller = &caller;
     o.timeoutms = 30000;
     program = std::make_unique<e2e::child>("/usr/bin/strace", o);
   }
@@ -176,6 +176,109 @@ TEST(CallCost, AOneMegabyteMenuLeavesInFewSends) {
     if (l.find("sendto(3,") != std::string::npos || l.find("write(3,") != std::string::npos)
       ++sends;
   EXPECT_LE(sends, 64);
+}
+
+// A loopback TCP listener of the test's own on a free port.
+struct tcplistener {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int port = 0;
+  tcplistener() {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 1) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      ADD_FAILURE() << "no loopback listener";
+    port = ntohs(a.sin_port);
+  }
+  ~tcplistener() { ::close(fd); }
+};
+
+int connectto(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+  ::close(fd);
+  return -1;
+}
+
+bool nodelay(int fd) {
+  int on = 0;
+  socklen_t len = sizeof on;
+  return ::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &len) == 0 && on != 0;
+}
+
+std::string readsome(int fd, const std::string& until) {
+  std::string got;
+  char buf[4096];
+  for (ssize_t n; got.find(until) == std::string::npos && (n = ::read(fd, buf, sizeof buf)) > 0;)
+    got.append(buf, static_cast<std::size_t>(n));
+  return got;
+}
+
+// Keys a caller types together are echoed at once on a TCP line: the
+// inherited socket is told not to hold small sends back.
+TEST(CallCost, AnInheritedTcpSocketSendsWithoutDelay) {
+  if (!canstrace()) GTEST_SKIP() << "strace cannot trace here";
+  tracednode n("(A) The Arena\r\n");
+  tcplistener l;
+  const int caller = connectto(l.port);
+  const int line = ::accept4(l.fd, nullptr, nullptr, SOCK_CLOEXEC);
+  ASSERT_GE(line, 0);
+  ASSERT_FALSE(nodelay(line));
+  n.start("socket 0 raw", line);
+  EXPECT_NE(readsome(caller, "Your Selection ?").find("Your Selection ?"), std::string::npos);
+  EXPECT_TRUE(nodelay(line));  // the same socket as the program's
+  ASSERT_EQ(::write(caller, "A\r", 2), 2);
+  ::close(line);
+  readsome(caller, "\x01");
+  ::close(caller);
+  EXPECT_TRUE(e2e::endednormally(n.program->wait()));
+}
+
+// A listen port with nobody at the keyboard sleeps until its caller comes,
+// and the caller's socket sends without delay too.
+TEST(CallCost, AListenPortSleepsUntilItsCallerComes) {
+  if (!canstrace()) GTEST_SKIP() << "strace cannot trace here";
+  tracednode n("(A) The Arena\r\n");
+  int port = 0;
+  {
+    tcplistener l;
+    port = l.port;
+  }
+  n.start("listen 127.0.0.1:" + std::to_string(port) + " raw");
+  int caller = -1;
+  for (int i = 0; i < 2000 && caller < 0; ++i) {
+    // Listening once the port answers; the attempts do not wake the wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::string tcp = e2e::readfile("/proc/net/tcp");
+    char hex[8];
+    std::snprintf(hex, sizeof hex, ":%04X", port);
+    const auto at = tcp.find(std::string("0100007F") + hex + " 00000000:0000 0A");
+    if (at != std::string::npos) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      caller = connectto(port);
+    }
+  }
+  ASSERT_GE(caller, 0);
+  EXPECT_NE(readsome(caller, "Your Selection ?").find("Your Selection ?"), std::string::npos);
+  ASSERT_EQ(::write(caller, "A\r", 2), 2);
+  readsome(caller, "\x01");
+  ::close(caller);
+  EXPECT_TRUE(e2e::endednormally(n.program->wait()));
+  int waits = 0;
+  bool accepted = false, nodelayset = false;
+  for (const std::string& l : n.lines()) {
+    if (l.find("accept4(") != std::string::npos) accepted = true;
+    if (!accepted && l.find("poll(") != std::string::npos) ++waits;
+    if (accepted && l.find("TCP_NODELAY, [1]") != std::string::npos) nodelayset = true;
+  }
+  EXPECT_LE(waits, 2) << "woke up while nobody called";
+  EXPECT_TRUE(nodelayset);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,6 +33,10 @@ bool alldigits(const std::string& s) {
 }
 
 void takesocket(fossilport& p, int fd, const portsetting& s) {
+  // A key echoed must not wait for the last send's acknowledgement (not a
+  // TCP socket, such as a socket pair: nothing to do).
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   p.infd = p.outfd = fd;
   p.issocket = true;
   p.telnet = s.telnet;
@@ -157,9 +164,20 @@ bool listenopen(fossilport& p, const portsetting& s) {
   sysopnote("\r\nWaiting for a caller on " + s.target + " (Esc gives up) ...\r\n");
   int fd = -1;
   bool gaveup = false;
+  // The hang-up signals are let in only while the wait blocks, so one that
+  // comes just before it still ends it. Without a keyboard nothing else can
+  // happen: the wait lasts until the caller comes.
+  sigset_t hangups, before;
+  sigemptyset(&hangups);
+  sigaddset(&hangups, SIGHUP);
+  sigaddset(&hangups, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &hangups, &before);
   for (;;) {
     pollfd f[2] = {{lfd, POLLIN, 0}, {keyfd(), POLLIN, 0}};
-    const int n = ::poll(f, f[1].fd >= 0 ? 2 : 1, 200);
+    const timespec often{0, 200 * 1000000L};
+    const int n = fossilhangupsignalled()
+                      ? 0
+                      : ::ppoll(f, f[1].fd >= 0 ? 2 : 1, f[1].fd >= 0 ? &often : nullptr, &before);
     if (n < 0 && errno != EINTR) break;
     if (keypoll() == "\x1b" || fossilhangupsignalled()) {  // the sysop or the BBS
       gaveup = true;
@@ -172,6 +190,7 @@ bool listenopen(fossilport& p, const portsetting& s) {
     screenflush();
   }
   const int err = errno;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   ::close(lfd);
   if (fd < 0 && gaveup) return fossilrefuse("waiting for a caller was given up");
   if (fd < 0) return fossilrefuseerrno("no caller accepted on " + s.target, err);
