@@ -56,7 +56,9 @@ struct tracednode {
   void start(const std::string& port = "socket 3 raw", int stdinfd = -1) {
     e2e::runoptions o;
     o.cwd = dir.path();
-    const std::string calls = "trace=openat,getdents64,sendto,write,poll,ppoll,accept4,setsockopt";
+    const std::string calls =
+        "trace=openat,getdents64,sendto,write,poll,ppoll,accept4,setsockopt,newfstatat,rename,"
+        "unlink";
     o.args = {"-f", "-qq", "-e", calls, "-o", trace, e2e::binary("tavernix"), "/Pnode.prm"};
     o.ini = "[ports]\n0 = " + port + "\n";
     o.faketime = kStart;

@@ -126,13 +126,21 @@ direntrychange direntrychanging(const std::string& hostpath, bool onlyadds) {
           : slash == 0               ? std::string("/")
                                      : key(hostpath.substr(0, slash));
   c.name = slash == std::string::npos ? hostpath : hostpath.substr(slash + 1);
-  const auto it = listings().find(c.dir);
-  if (it == listings().end() || c.name.empty()) return c;
+  if (c.name.empty() || listings().empty()) return c;
+  dirstate st;
+  if (!lookat(c.dir, st)) return c;
+  auto it = listings().find(c.dir);
+  if (it == listings().end() || !it->second.state.samedir(st)) {
+    // The directory may be kept under another name ("." and its full path).
+    it = std::find_if(listings().begin(), listings().end(),
+                      [&](const auto& kept) { return kept.second.state.samedir(st); });
+    if (it == listings().end()) return c;
+    c.dir = it->first;
+  }
   const listing& l = it->second;
   if (onlyadds && std::binary_search(l.names.begin(), l.names.end(), c.name)) return c;
   c.follow = true;
-  dirstate st;
-  c.current = lookat(c.dir, st) && l.state.same(st);
+  c.current = l.state.same(st);
   return c;
 }
 

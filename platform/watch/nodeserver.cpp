@@ -14,6 +14,7 @@
 
 #include "platform/fossil/driver.h"
 #include "platform/host/clock.h"
+#include "platform/host/dirlisting.h"
 #include "platform/host/dosfile.h"
 #include "platform/host/fault.h"
 #include "platform/host/sendout.h"
@@ -338,9 +339,11 @@ bool bindsocket(const std::string& path) {
   }
   // Made 0600 from the start: no moment in which another user could connect.
   const mode_t oldmask = ::umask(0177);
+  const direntrychange change = direntrychanging(path, true);
   const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&a), length);
   const int err = errno;
   ::umask(oldmask);
+  if (bound == 0) direntrychanged(change, true);
   if (dirfd >= 0) ::close(dirfd);
   if (bound != 0 || ::listen(fd, 8) != 0) {
     say("Console: " + path + ": " + std::strerror(bound != 0 ? err : errno));
