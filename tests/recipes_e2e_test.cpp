@@ -142,8 +142,7 @@ struct site {
     dir.write("nodes/node.gam",
               e2e::gamesfile({e2e::door("A", "Arena", 1), e2e::door("G", "Bye", 0)}));
     // A door on standard output: the door runner gives it a terminal.
-    dir.write("doors/lord/lord",
-              "#!/bin/sh\necho ran >> ../runs\nprintf 'In the Arena\\r\\n'\n");
+    dir.write("doors/lord/lord", "#!/bin/sh\necho ran >> ../runs\nprintf 'In the Arena\\r\\n'\n");
     ::chmod(dir.file("doors/lord/lord").c_str(), 0755);
   }
 
@@ -196,8 +195,9 @@ bool have(const std::string& program) {
 // standard input, output and error: tcpserver does that much, and the
 // shell adds standard error.
 std::vector<std::string> asinetd(const site& s, const std::vector<std::string>& argv) {
-  std::vector<std::string> v = {"tcpserver", "-HR", "127.0.0.1",        std::to_string(s.port),
-                                "/bin/sh",   "-c",  "exec \"$@\" 2>&1", "sh"};
+  std::vector<std::string> v = {
+      "tcpserver",        "-l", "0", "-HR", "127.0.0.1", std::to_string(s.port), "/bin/sh", "-c",
+      "exec \"$@\" 2>&1", "sh"};
   v.insert(v.end(), argv.begin(), argv.end());
   return v;
 }
@@ -226,6 +226,7 @@ TEST(Recipes, SystemdSocketUnit) {
   site s;
   ASSERT_EQ(setting("systemd/tavernix.socket", "Accept"), "yes");
   ASSERT_EQ(setting("systemd/tavernix.socket", "ListenStream"), "2323");
+  EXPECT_EQ(setting("systemd/tavernix.socket", "NoDelay"), "true");
   const std::string exec = s.local(setting("systemd/tavernix@.service", "ExecStart"));
   const std::string cwd = s.local(setting("systemd/tavernix@.service", "WorkingDirectory"));
   ASSERT_EQ(cwd, s.nodes);
@@ -282,6 +283,43 @@ TEST(Recipes, TcpserverAndSocatOneLiners) {
     ASSERT_EQ(lines.size(), 1u);
     auto server = s.serve({"/bin/sh", "-c", s.local(lines[0])}, s.dir.path());
     s.call();
+  }
+}
+
+// A call through a recipe asks no name server anything (the tests send
+// nothing off the machine, and a board's callers wait on no resolver): every
+// process of the server and the call is traced for a connection or a send to
+// port 53.
+TEST(Recipes, ACallAsksNoNameServer) {
+  if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "strace cannot trace here";
+  for (const char* recipe : {"inetd/tcpserver.sh", "inetd/socat.sh", "inetd/inetd.conf"}) {
+    SCOPED_TRACE(recipe);
+    const bool socat = std::string(recipe).find("socat") != std::string::npos;
+    if (!have(socat ? "socat" : "tcpserver")) continue;
+    site s;
+    const std::string line = s.local(recipelines(recipe).at(0));
+    std::vector<std::string> server = {"/bin/sh", "-c", line};
+    if (std::string(recipe).find("inetd.conf") != std::string::npos) {
+      const std::vector<std::string> f = words(line);
+      std::vector<std::string> argv = {f.at(5)};
+      argv.insert(argv.end(), f.begin() + 7, f.end());
+      server = asinetd(s, argv);
+    }
+    const std::string trace = s.dir.file("trace.txt");
+    std::vector<std::string> argv = {"strace", "-f", "-qq", "-e", "trace=connect,sendto,sendmsg",
+                                     "-o",     trace};
+    argv.insert(argv.end(), server.begin(), server.end());
+    auto running = s.serve(argv, s.dir.path());
+    s.call();
+    std::istringstream lines(e2e::readfile(trace));
+    int asked = 0;
+    for (std::string l; std::getline(lines, l);)
+      if (l.find("htons(53)") != std::string::npos) {
+        ADD_FAILURE() << l;
+        ++asked;
+      }
+    EXPECT_EQ(asked, 0);
   }
 }
 
