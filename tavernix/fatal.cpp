@@ -4,6 +4,8 @@
 #include "common/programrun.h"
 #include "common/recordfile.h"
 #include "platform/fossil/driver.h"
+#include "platform/host/dosdir.h"
+#include "platform/host/dosfile.h"
 #include "platform/watch/nodeserver.h"
 #include "tavernix/callerline.h"
 #include "tavernix/log.h"
@@ -29,6 +31,12 @@ std::string fatalexitname(int task, int code) {
   else
     ext = t.substr(0, 3);
   return "txexit" + inttext(static_cast<int16_t>(task)) + "." + ext;
+}
+
+void removeoldexitfiles(int task) {
+  const std::string pattern = "txexit" + inttext(static_cast<int16_t>(task)) + ".*";
+  for (const platform::findentry& e : platform::dosfind(pattern, 0, false))
+    if (e.name.find('.') != std::string::npos) platform::dosremovefile(e.hostpath);
 }
 
 void writeexitrecord(const std::string& name) {

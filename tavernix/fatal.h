@@ -6,6 +6,9 @@
 
 // Name of the exit file after a fatal error with this code.
 std::string fatalexitname(int task, int code);
+// Remove the node's exit files an earlier run left (txexit<task>.*), so that
+// only this run's can start a door.
+void removeoldexitfiles(int task);
 
 // Set the fatal code and message and take the fatal error; never returns.
 [[noreturn]] void fatal(int code, std::string_view message);

@@ -190,8 +190,12 @@ int16_t readcommandline(std::string_view commandtail) {
     }
   }
 
-  // Known before the parameter file, the node also names its missing-file exit.
-  if (node != 0) dorparm.tavernix.task = node;
+  // Known before the parameter file, the node also names its missing-file exit,
+  // and the exit files an earlier run of the node left go (a launcher needs no rm).
+  if (node != 0) {
+    dorparm.tavernix.task = node;
+    removeoldexitfiles(node);
+  }
   const std::string name = trimfield(dorparm.prmfile);
   if (fileexists(name) == 0) fatal(8, name + " not found");
   return node;

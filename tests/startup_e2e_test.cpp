@@ -500,6 +500,19 @@ TEST(Startup, ExitFileOverwritesInPlaceAndKeepsTheTail) {
                 std::vector<uint8_t>(got.begin(), got.begin() + length));
 }
 
+// The node of /N starts with none of the exit files its earlier runs left, so
+// a launcher needs no rm between runs; other nodes' stay.
+TEST(Startup, ANodeRunRemovesItsOldExitFilesFirst) {
+  node n;
+  n.write();
+  for (const char* old : {"txexit2.B", "TXEXIT2.C", "txexit2.$$2", "txexit1.B", "txexit20.B"})
+    n.dir.write(old, "old");
+  n.run({"/Pnode.prm", "/N2", "/Sa"});
+  EXPECT_EQ(e2e::exitfiles(n.dir.path()),
+            (std::vector<std::string>{"txexit1.B", "txexit2.A", "txexit20.B"}));
+  EXPECT_FALSE(e2e::exists(n.dir.file("TXEXIT2.C")));
+}
+
 }  // namespace
 
 namespace {

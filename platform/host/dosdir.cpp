@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host/dirlisting.h"
 #include "platform/host/dosfile.h"
 #include "platform/host/fault.h"
 #include "platform/host/hostenv.h"
@@ -48,6 +49,17 @@ std::string dosmakedirs(const std::string& dospath) {
   const int err = makedirs(lowercasemissing(host));
   if (err != 0) return host + ": " + std::strerror(err);
   return std::string();
+}
+
+bool dosremovefile(const std::string& dospath) {
+  std::string host;
+  struct stat st {};
+  if (!resolvepath(dospath, host) || ::lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+    return false;
+  const direntrychange change = direntrychanging(host);
+  const bool gone = ::unlink(host.c_str()) == 0;
+  direntrychanged(change, !gone);
+  return gone;
 }
 
 void dosreplacefile(const std::string& dospath, const std::string& bytes, bool secret) {

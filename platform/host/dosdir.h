@@ -17,6 +17,10 @@ std::string doshostdirectory(const std::string& dospath);
 // the host path.
 std::string dosmakedirs(const std::string& dospath);
 
+// Remove the file the DOS path names (never a directory; a link itself, not
+// what it points to): false when there is none or it cannot be removed.
+bool dosremovefile(const std::string& dospath);
+
 // Replace the file's whole content: writewholefile, or (secret) writesecretfile
 // (dosfile.h). A read-only file is refused; a fault names the reason.
 void dosreplacefile(const std::string& dospath, const std::string& bytes, bool secret = false);
