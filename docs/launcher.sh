@@ -18,11 +18,15 @@
 #   launcher.sh [NODE | FIRST-LAST | auto]   (default 1; run in the node's directory)
 #
 # NODE (1-255) runs that node; a range, or auto (nodes 1 to $TAVERNIX_NODES),
-# takes the first node no other call holds. A node is a number: 01 is node 1,
-# in the lock, the exit file and /N alike. A node is held by a lock on
-# node<N>.lock (flock, util-linux) for the whole call, and tavernix gets it as
-# /N<N>, so one parameter file serves every node (its paths may carry %N). A
-# lock file that cannot be opened is passed over with a message, for the next.
+# takes a node no other call holds: the search starts after the node the last
+# search took (kept in node.last beside the locks; the first node when there
+# is none) and wraps around, so it seldom tries a busy one. A node is a
+# number: 01 is node 1, in the lock, the exit file and /N alike. A node is
+# held by a lock on node<N>.lock (flock, util-linux) for the whole call, and
+# tavernix gets it as /N<N>, so one parameter file serves every node (its
+# paths may carry %N). A lock file that cannot be opened is passed over with a
+# message, for the next. A board with many nodes keeps the locks in a
+# directory of their own (TAVERNIX_LOCKS), away from the node's files.
 #
 # The launcher's messages go to its standard error. A door's standard error,
 # and the standard output of a door that talks on the socket or its own line,
@@ -97,8 +101,20 @@ fi
 
 node=
 if command -v flock >/dev/null 2>&1; then
+  # Where to start: after the node the last search took, else at the first.
+  # A hint that is no node of the range is not used.
+  count=$((last - first + 1))
   n=$first
-  while [ "$n" -le "$last" ]; do
+  taken=
+  { read -r taken <"$locks/node.last"; } 2>/dev/null
+  case $taken in
+    '' | *[!0-9]*) ;;
+    *) [ ${#taken} -le 3 ] && [ "$taken" -ge "$first" ] && [ "$taken" -le "$last" ] &&
+      n=$((taken + 1)) ;;
+  esac
+  tries=0
+  while [ "$tries" -lt "$count" ]; do
+    [ "$n" -le "$last" ] || n=$first
     # Descriptor 9 holds the lock until this shell ends; the programs it
     # starts inherit it, so a door left running keeps its node busy.
     if ! { command exec 9>>"$locks/node$n.lock"; } 2>/dev/null; then
@@ -109,8 +125,10 @@ if command -v flock >/dev/null 2>&1; then
     fi
     exec 9>&-
     n=$((n + 1))
+    tries=$((tries + 1))
   done
   [ -n "$node" ] || busy "$want"
+  { echo "$node" >"$locks/node.last"; } 2>/dev/null
 elif [ "$first" = "$last" ]; then
   node=$first  # one fixed node: the BBS gives it to one caller at a time
 else
@@ -118,8 +136,25 @@ else
   exit 1
 fi
 
-prm=$(printf '%s\n' "$prm" | sed "s/%N/$node/g")
-doorlog=$(printf '%s\n' "$doorlog" | sed "s/%N/$node/g")
+# Every %N of the text becomes the node number: sets $withnode.
+withnode() {
+  t=$1
+  withnode=
+  while :; do
+    case $t in
+      *%N*)
+        withnode=$withnode${t%%"%N"*}$node
+        t=${t#*"%N"}
+        ;;
+      *)
+        withnode=$withnode$t
+        return
+        ;;
+    esac
+  done
+}
+withnode "$prm" && prm=$withnode
+withnode "$doorlog" && doorlog=$withnode
 if ! { : >>"$doorlog"; } 2>/dev/null; then
   say "cannot write the door log $doorlog: a door's messages go to standard error"
   doorlog=/dev/stderr
@@ -147,9 +182,8 @@ baredoor() { # directory, command...: sets status
 }
 
 while :; do
-  # Old exit files would start a door the caller never chose.
-  rm -f "txexit$node".*
-
+  # With /N, tavernix first removes the exit files of the node's earlier
+  # runs, which would start a door the caller never chose.
   "$tavernix" "/P$prm" "/N$node"
 
   # A carrier loss while the last bytes drained leaves the selection's exit

@@ -244,6 +244,37 @@ TEST(Launcher, ChecksTheNodeCountOnce) {
   }
 }
 
+// The search starts after the node the last one took, so nodes others hold
+// cost nothing; and a pass runs no program beside tavernix and the door (the
+// launcher finds none but flock, which logs each run).
+TEST(Launcher, SearchesFromTheLastNodeTakenAndRunsNoHelperPerPass) {
+  site s;
+  std::vector<std::unique_ptr<heldlock>> held;
+  for (int n = 1; n <= 5; ++n)
+    held.push_back(std::make_unique<heldlock>(s.dir.file("node" + std::to_string(n) + ".lock")));
+  s.dir.write("node.last", "5\n");
+  s.dir.write("bbs/n6/lastus06.dat", e2e::opuscaller().bytes);
+  s.dir.write("menus/menu6.asc", "Node 6: (A) Arena  (G) Goodbye\r\n");
+  s.dir.write("doors/lord/lord", "#!/bin/sh\nprintf 'In the Arena\\r\\n' >&3\n");
+  s.dir.write("bin/flock", "#!/bin/sh\necho flock >> " + s.dir.file("helpers") +
+                               "\nexec /usr/bin/flock \"$@\"\n");
+  ::chmod(s.dir.file("bin/flock").c_str(), 0755);
+  call c(s, "auto", false, {{"PATH", s.dir.file("bin")}});
+  c.until("Node 6: (A) Arena");
+  for (int pass = 0; pass < 2; ++pass) {
+    c.until("Choose:");
+    c.caller.send("a\r");
+    c.until("In the Arena\r\n");
+  }
+  c.until("Choose:");
+  c.caller.send("g\r");
+  const e2e::runresult r = c.finish();
+  EXPECT_EQ(r.err.find("not found"), std::string::npos) << r.err;
+  EXPECT_EQ(e2e::readfile(s.dir.file("helpers")), "flock\n");
+  EXPECT_EQ(e2e::readfile(s.dir.file("node.last")), "6\n");
+  EXPECT_EQ(e2e::exitfiles(s.dir.path()), std::vector<std::string>{"txexit6.G"});
+}
+
 TEST(Launcher, SaysSoWhenTheParameterFileIsMissing) {
   site s;
   ::unlink(s.dir.file("tavernix.prm").c_str());
