@@ -47,6 +47,14 @@ done
   >demo.out 2>&1) || fail "the installed demo failed: $(cat "$scratch/demo.out")"
 [ -e "$scratch/demo-node/txexit1.A" ] || fail "the installed demo wrote no txexit1.A: $(cat "$scratch/demo.out")"
 grep -q "tx_parms txexit1.A" "$scratch/demo.out" || fail "the demo did not print the exit file"
+# On a terminal too the report is shown whole: a pager would stop the demo at its prompt.
+if command -v script >/dev/null; then
+  (cd "$scratch" && PAGER="echo A-PAGER-RAN" script -qec "stty rows 20 cols 80; \
+    sh $prefix/share/doc/tavernix/demo/demo.sh $prefix/bin oneshot A" /dev/null \
+    </dev/null >demo.tty 2>&1) || true
+  ! grep -q "A-PAGER-RAN" "$scratch/demo.tty" || fail "the demo showed the report through a pager"
+  grep -q "Last caller" "$scratch/demo.tty" || fail "the demo on a terminal showed no report: $(cat "$scratch/demo.tty")"
+fi
 
 # The Debian package.
 if command -v dpkg-deb >/dev/null && command -v cpack >/dev/null; then

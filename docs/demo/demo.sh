@@ -63,7 +63,8 @@ done
 [ $found = yes ] || echo "No exit file."
 if grep -q "Written " demo.log 2>/dev/null; then
   echo "Drop file(s):"
-  grep "Written " demo.log | sed 's/^.*Written /  /'
+  # The log names them as DOS paths: "Written doors\tw\DORINFO1.DEF File".
+  grep "Written " demo.log | tr -d '\r' | sed 's/^.*Written /  /; s/ File$//; s|\\|/|g'
 else
   echo "No drop file (this door needs none)."
 fi
@@ -71,8 +72,9 @@ for f in txexit*; do
   [ -e "$f" ] || continue
   echo
   echo "== tx_parms $f"
+  # All of it at once: a pager would stop the demo at its prompt.
   if [ -x "$build/tx_parms" ]; then
-    "$build/tx_parms" "$f" || true
+    PAGER=cat "$build/tx_parms" "$f" || true
   fi
 done
 echo
