@@ -112,6 +112,17 @@ TEST_F(LineInput, IdleCallerIsRemindedOnceThenTimedOut) {
   for (int col = 77; col <= 79; ++col) EXPECT_EQ(platform::screencell(25, col).attr, 0x7F);
 }
 
+// Just after a key in the second half of a second the idle start rounds up
+// past the clock: the counter shows 0, never -1.
+TEST_F(LineInput, TheIdleCounterNeverShowsMinusOne) {
+  dorparm.tavernix.snoop = 0;
+  const sysopwatching sysop;
+  fastclock::set(12 * 3600 + 0.6, 1, 0.3);  // stopped before the next whole second
+  read(0);
+  finish();
+  EXPECT_EQ(platform::screenrowtext(25).substr(76, 3), " 0 ");
+}
+
 TEST_F(LineInput, TypingRestartsTheIdlePeriod) {
   dorparm.tavernix.reminder = 2;
   dorparm.tavernix.timeout = 3;
