@@ -3,6 +3,7 @@
 #include "platform/host/hostenv.h"
 #include "platform/watch/consoledir.h"
 #include "platform/watch/watcher.h"
+#include "platform/watch/watchproto.h"
 #include "tavernix/longoptions.h"
 #include "tavernix/nodepath.h"
 
@@ -105,6 +106,9 @@ int sendoption(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < w.rest.size(); ++i) text += (i > 1 ? " " : "") + w.rest[i];
   if (text.find_first_not_of(' ') == std::string::npos)
     return badusage("--send needs the text of the message");
+  if (text.size() > platform::kMessageMax)
+    return badusage("--send: a message holds at most " + std::to_string(platform::kMessageMax) +
+                    " characters, not " + std::to_string(text.size()));
   return platform::asknoderequest(boarddir(w), node, (w.now ? "send-now " : "send ") + text + "\n");
 }
 

@@ -11,9 +11,22 @@ namespace {
 
 TEST(LongOptions, MistakesGiveUsageAndNoSession) {
   const std::vector<std::vector<std::string>> mistakes = {
-      {"--watch"},           {"--nodes", "x"},   {"--node"},         {"--hlep"},
-      {"--watch", "1", "2"}, {"/N1", "--nodes"}, {"--watch", "01"},   {"--watch", "32768"},
-      {"--watch", "x"},      {"--help", "/SA"},  {"--version", "x"},
+      {"--watch"},
+      {"--nodes", "x"},
+      {"--node"},
+      {"--hlep"},
+      {"--watch", "1", "2"},
+      {"/N1", "--nodes"},
+      {"--watch", "01"},
+      {"--watch", "32768"},
+      {"--watch", "x"},
+      {"--help", "/SA"},
+      {"--send", "1", std::string(159, 'x')},
+      {"--send", "1"},
+      {"--time", "1", "15"},
+      {"--time", "1", "+0"},
+      {"--nodes", "--board"},
+      {"--version", "x"},
   };
   for (const auto& args : mistakes) {
     std::string shown;
