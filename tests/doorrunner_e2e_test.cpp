@@ -214,6 +214,20 @@ TEST(DoorRunner, HangingUpInsideTheDoorEndsEveryProcessOfIt) {
   }
 }
 
+// A caller who hung up between the menu and the door: nothing starts, and the
+// call ends as a lost carrier.
+TEST(DoorRunner, ACallerGoneBeforeTheDoorStartsNothing) {
+  doornode n;
+  n.door("touch ran\n");
+  n.caller.hangup();
+  n.start();
+  const e2e::runresult r = n.finish();
+  EXPECT_TRUE(r.exited && r.status == 3) << r.status << r.err;
+  EXPECT_FALSE(e2e::exists(n.dir.file("ran")));
+  EXPECT_TRUE(e2e::exists(n.dir.file("txexit1.$$2")));
+  EXPECT_TRUE(contains(n.log(), "Door Arena: 0 min, carrier lost before it started")) << n.log();
+}
+
 // The caller's last minute runs out inside a door that would never end: it
 // is ended and the call ends as a time-up. Where the minutes were the
 // door's own limit, the caller goes back to the menu instead.

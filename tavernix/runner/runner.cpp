@@ -9,7 +9,6 @@
 #include "common/helpers.h"
 #include "common/programrun.h"
 #include "platform/fossil/driver.h"
-#include "platform/fossil/linegone.h"
 #include "platform/host/clock.h"
 #include "platform/host/doorprocess.h"
 #include "platform/host/fault.h"
@@ -107,26 +106,29 @@ struct line {
 // Open the caller's line as the menu does: the status, or -1 when it is open.
 int openline(line& l) {
   l.local = localsession(dorparm);
+  bool open = false;
   if (l.local) {
     l.port = kLocalLinePort;
     l.setting = platform::portsetting{};  // standard I/O
     uint8_t revision = 0;
-    if (platform::fossilinitwith(l.port, l.setting, revision) == platform::kFossilSignature)
-      return -1;
+    open = platform::fossilinitwith(l.port, l.setting, revision) == platform::kFossilSignature;
   } else {
     l.port = dorparm.tavernix.comport;
     if (platform::settings().port(l.port).target == platform::kDoor32Socket) adoptdoor32socket();
     l.setting = platform::settings().port(l.port);
-    if (initfossil() != 0) return -1;
+    open = initfossil() != 0;
   }
-  const std::string why = platform::fossilfailure();
-  if (!l.local && platform::linehungup(l.setting)) {
-    logsafely("Door " + doorname() + ": carrier lost before it started");
+  // A caller who hung up since the menu ended: the line opens with no carrier.
+  if (open && (platform::fossilstatus(l.port) & platform::kFossilStatusCarrier) == 0) {
+    logsafely(doorlogline(doorname(), 0, "carrier lost before it started"));
     endascall([] { fatal(2, "Carrier lost"); });
+    platform::fossildeinit(l.port);
     return kRunCarrierLost;
   }
+  if (open) return -1;
+  const std::string why = platform::fossilfailure();
   complain("the caller's line could not be opened: " + why);
-  logsafely("Door " + doorname() + ": not started, the caller's line could not be opened");
+  logsafely(doorlogline(doorname(), 0, "not started, the caller's line could not be opened"));
   logsafely(why);
   return kRunNoLine;
 }
