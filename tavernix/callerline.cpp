@@ -62,7 +62,7 @@ uint8_t lineparameters(int32_t rate, char parity, int stopbits, int databits) {
   return b;
 }
 
-int16_t initfossil() {
+int16_t initfossil(bool keeptyped) {
   setarea("Initialize Fossil");
   debugline("Checking/Init Fossil!");
   uint8_t revision = 0;
@@ -79,8 +79,10 @@ int16_t initfossil() {
   }
   platform::fossilsetline(port(), lineparameters(dorparm.doorbaud, dorparm.parity[0],
                                                  dorparm.stopbits, dorparm.databits));
-  platform::fossilpurgein(port());
-  platform::fossilpurgeout(port());
+  if (!keeptyped) {
+    platform::fossilpurgein(port());
+    platform::fossilpurgeout(port());
+  }
   debugline("Setting fossil to " + numtext(dorparm.doorbaud) + " baud!");
   return revision;
 }

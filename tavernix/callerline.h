@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 
-int16_t initfossil();
+// Open the port (flow control and line as the session says); typed-ahead
+// bytes are dropped unless keeptyped (the door runner's caller typed them
+// for the door).
+int16_t initfossil(bool keeptyped = false);
 int16_t carrierok();
 std::string modemreceive();
 int16_t modemsend(std::string_view text);

@@ -116,7 +116,7 @@ int openline(line& l) {
     l.port = dorparm.tavernix.comport;
     if (platform::settings().port(l.port).target == platform::kDoor32Socket) adoptdoor32socket();
     l.setting = platform::settings().port(l.port);
-    open = initfossil() != 0;
+    open = initfossil(true) != 0;
   }
   // A caller who hung up since the menu ended: the line opens with no carrier.
   if (open && (platform::fossilstatus(l.port) & platform::kFossilStatusCarrier) == 0) {
