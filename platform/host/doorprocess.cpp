@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -246,6 +247,26 @@ int opendirectory(const std::string& dir) {
 }
 
 bool changedir(const std::string& dir) { return ::chdir(dir.c_str()) == 0; }
+
+void releasecodepages() {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return;
+  self[n] = '\0';
+  FILE* maps = std::fopen("/proc/self/maps", "re");
+  if (maps == nullptr) return;
+  char line[4608];
+  while (std::fgets(line, sizeof line, maps) != nullptr) {
+    unsigned long from = 0, to = 0;
+    char perms[8] = "";
+    char path[4096] = "";
+    // "from-to perms offset dev inode path": the executable's own code only.
+    if (std::sscanf(line, "%lx-%lx %7s %*s %*s %*s %4095s", &from, &to, perms, path) == 4 &&
+        std::strcmp(perms, "r-xp") == 0 && std::strcmp(path, self) == 0)
+      ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  }
+  std::fclose(maps);
+}
 
 std::string signalname(int sig) {
   const char* abbrev = ::sigabbrev_np(sig);

@@ -188,6 +188,7 @@ int runthedoor(const doorcommand& cmd, int startdir, std::string why) {
   // The minutes come capped to the door's limit when it has one below them.
   const bool capped = dorparm.game.maxtime > 0 && dorparm.timeleft >= dorparm.game.maxtime;
   starttimecount();
+  platform::releasecodepages();
   const double started = platform::elapsedseconds();
   relayresult r;
   try {
