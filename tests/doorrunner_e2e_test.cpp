@@ -92,10 +92,9 @@ TEST(DoorRunner, ASocketDoorGetsAConnectedSocketAtItsHandle) {
       "IFS= read -r line <&3\n"
       "printf 'got %s\\r\\n' \"$line\" >&3\n"
       "exit 7\n");
+  n.caller.send("hello\n");  // typed before the door is there: it is the door's
   n.start();
-  std::string got = n.until("no terminal\r\n");
-  n.caller.send("hello\n");
-  got += n.until("got hello\r\n");
+  const std::string got = n.until("got hello\r\n");
   const e2e::runresult r = n.finish();
   EXPECT_TRUE(r.exited && r.status == 0) << r.err;
   EXPECT_TRUE(contains(got, "socket on 3\r\n")) << got;
