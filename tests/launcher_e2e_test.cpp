@@ -286,3 +286,44 @@ TEST(Launcher, SaysSoWhenTheParameterFileIsMissing) {
 }
 
 }  // namespace
+
+namespace {
+
+// WWIV's exec mode "none": wwivd leaves its listening socket on descriptor 3
+// (here a file in its place) and the caller on another, 5 beside a second
+// listener; docs/bbs/wwiv-door.sh, given %N and %H, moves him to descriptor 3
+// for "[ports] 0 = socket 3" and the doors.
+TEST(Launcher, TheWwivWrapperMovesTheCallerToDescriptor3) {
+  site s;
+  std::string wrapper = e2e::readfile(e2e::sourcedir() + "/docs/bbs/wwiv-door.sh");
+  for (std::size_t at; (at = wrapper.find("/srv/bbs/tavernix")) != std::string::npos;)
+    wrapper.replace(at, 17, s.dir.path());
+  s.dir.write("wwiv-door.sh", wrapper);
+  s.dir.write("launcher.sh", e2e::readfile(e2e::sourcedir() + "/docs/launcher.sh"));
+  ::chmod(s.dir.file("launcher.sh").c_str(), 0755);
+  e2e::socketcaller caller(5);
+  e2e::runoptions o;
+  o.cwd = s.dir.path();
+  o.args = {"-c", "exec 3</dev/null; exec /bin/sh ./wwiv-door.sh 1 5"};
+  o.env = {{"TAVERNIX", e2e::binary("tavernix")}, {"DOORS", s.dir.file("doors")}};
+  o.ini = "[ports]\n0 = socket 3\n";
+  o.faketime = "@1991-12-31 23:30:00";
+  o.caller = &caller;
+  o.timeoutms = 30000;
+  e2e::child wwiv("/bin/sh", o);
+  std::string got;
+  ASSERT_TRUE(caller.receiveuntil("Choose:", got)) << got;
+  caller.send("a\r");
+  std::string door;  // what comes after the selection
+  ASSERT_TRUE(caller.receiveuntil("In the Arena: John Smith on node 1\r\n", door)) << door;
+  std::string menu;  // the menu again, unless it came in the same read
+  if (door.find("Choose:", door.find("In the Arena")) == std::string::npos) {
+    ASSERT_TRUE(caller.receiveuntil("Choose:", menu)) << menu;
+  }
+  caller.send("g\r");
+  const e2e::runresult r = wwiv.wait();
+  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  EXPECT_EQ(e2e::exitfiles(s.dir.path()), std::vector<std::string>{"txexit1.G"});
+}
+
+}  // namespace
