@@ -879,4 +879,59 @@ TEST(WatchNodes, TheSocketOfAKilledNodeIsReplaced) {
   EXPECT_EQ(e2e::filemode(n.consoledir), 0700);
 }
 
+// Through docs/launcher.sh, which runs the door through "tavernix --door": a
+// watcher attached at the menu follows the caller into the door, sees the
+// door's screen with the status lines under it, types for the door, and F8
+// there ends the door: the menu comes back, on the same watch.
+TEST(WatchNodes, TheWatchFollowsTheCallerIntoTheDoorAndBack) {
+  watchednode n;
+  n.dir.write("doors/lord/lord",
+              "#!/bin/sh\n"
+              "stty raw -echo\n"
+              "printf '\\033[2J\\033[HIn the door\\r\\n'\n"
+              "key=$(dd bs=1 count=1 2>/dev/null)\n"
+              "printf 'Key %s taken\\r\\n' \"$key\"\n"
+              "exec sleep 60\n");
+  ::chmod(n.dir.file("doors/lord/lord").c_str(), 0755);
+  e2e::runoptions o = n.options();
+  o.args = {e2e::sourcedir() + "/docs/launcher.sh", "1"};
+  o.env = {{"TAVERNIX", e2e::binary("tavernix")},
+           {"TAVERNIX_PRM", "node.prm"},
+           {"DOORS", n.dir.file("doors")}};
+  o.caller = &n.caller;
+  n.program = std::make_unique<e2e::child>("/bin/sh", o);
+  n.atmenu();
+  watcher w(n, "w");
+  dump d;
+  ASSERT_TRUE(w.sees(showsmenu, d));
+
+  n.caller.send("a\r");
+  // The door's 24 rows, and the menu's status line under them.
+  auto indoor = [](const dump& x) {
+    return x.rows == 25 && x.row(1).find("In the door") == 0 &&
+           x.row(25).find("John Smith") == 0 && x.row(25).find("1469 min") != std::string::npos;
+  };
+  ASSERT_TRUE(w.sees(indoor, d)) << [&] {
+    std::string all;
+    for (int r = 1; r <= d.rows; ++r) all += d.row(r) + "\n";
+    return all;
+  }();
+  const std::vector<std::string> lines = n.nodes();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(splitby(lines[0], '\t')[3], "door Arena") << lines[0];
+
+  w.term.type("k");  // the watcher's key reaches the door
+  std::string got;
+  EXPECT_TRUE(n.caller.receiveuntil("Key k taken\r\n", got)) << got;
+  w.term.type("\x1b[19~");  // F8: the door ends, the caller is back at the menu
+  EXPECT_TRUE(n.caller.receiveuntil("Choose:", got)) << got;
+  ASSERT_TRUE(w.sees(showsmenu, d));
+  n.caller.hangup();
+  n.finish();
+  w.finish();
+  EXPECT_TRUE(w.term.waitfor("Node 1: the call ended: txexit1.$$2")) << w.term.shown();
+  const std::string log = e2e::readfile(n.dir.file("node.log"));
+  EXPECT_NE(log.find("Door Arena: 0 min, ended by the sysop (F8)"), std::string::npos) << log;
+}
+
 }  // namespace

@@ -481,6 +481,8 @@ int watchnode(const std::string& dir, int n) {
             open = false;
             break;
           }
+          // The next run's screen may have other rows (a door of the caller's).
+          if (m.screen.rows != screenrows()) screensetrows(m.screen.rows);
           last = m.screen;
           showframe(last);
           drawn = true;

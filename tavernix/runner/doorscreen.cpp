@@ -7,14 +7,15 @@
 
 namespace {
 
-constexpr int kStatusRows = 2;
+// The menu's first status line, under the door's rows: a door of the usual
+// 24 rows fills the watchers' 25, as the menu did.
+constexpr int kStatusRows = 1;
 constexpr int kMostScreenRows = 50;
 constexpr uint8_t kBlackOnGrey = 0x70;
 constexpr char kBiosExtended = '\0';
 constexpr char kScanF8 = 66;
 
 int doorrows = 24;
-std::string doorname;
 
 std::string padded(std::string s) {
   s.resize(static_cast<std::size_t>(platform::screencols()), ' ');
@@ -23,8 +24,7 @@ std::string padded(std::string s) {
 
 }  // namespace
 
-void doorscreen(int rows, const std::string& door) {
-  doorname = door;
+void doorscreen(int rows) {
   doorrows = std::min(rows, kMostScreenRows - kStatusRows);
   platform::screensetrows(doorrows + kStatusRows);
   platform::consolesetrows(doorrows);
@@ -32,8 +32,6 @@ void doorscreen(int rows, const std::string& door) {
 
 void doorstatus() {
   platform::videowrite(padded(firststatusline()), doorrows + 1, 1, kBlackOnGrey);
-  platform::videowrite(padded("[F8] = End the door   In the door: " + doorname), doorrows + 2, 1,
-                       kBlackOnGrey);
 }
 
 std::string doorkeybytes(const std::string& key) {

@@ -1,12 +1,11 @@
 // The door's screen as the watchers see it: the door's rows interpreted by
-// the screen model, and the status lines below them.
+// the screen model, and the status line below them.
 #pragma once
 #include <string>
 
 // Size the screen for the door, its rows rows (the console keeps to them).
-void doorscreen(int rows, const std::string& door);
-// The two status lines under the door's rows: the caller and minutes left,
-// the sysop's keys and the door's name.
+void doorscreen(int rows);
+// The status line under the door's rows: the caller and his minutes left.
 void doorstatus();
 // A sysop's key in BIOS form as the door reads it: ASCII as it is, the
 // arrows as ANSI sequences, "" for the rest.

@@ -152,7 +152,7 @@ int runthedoor(const doorcommand& cmd, int startdir, std::string why) {
   spec.value = cmd.channelvalue;
   spec.dirfd = startdir;
   spec.argv = &argv;
-  doorscreen(spec.rows, name);
+  doorscreen(spec.rows);
   doorstatus();
   if (!l.local) {
     platform::watchpublish(dorparm.tavernix.task, fieldtrim(dorparm.username), dorparm.timeleft,
