@@ -185,20 +185,31 @@ struct runnernode {
   std::string log() const { return e2e::readfile(dir.file("node.txt")); }
 };
 
-TEST(DosDoor, HangingUpInsideTheDosDoorEndsDosboxsProcessGroup) {
+// The caller hangs up while DOSBox starts (it has not dialled yet) or inside
+// the door: within a few seconds DOSBox's process group is gone.
+TEST(DosDoor, HangingUpEndsDosboxsProcessGroup) {
   NEED_DOSBOX();
-  runnernode n;
-  n.start();
-  n.until("Press a key: ");
-  const std::vector<int> dosbox = children(n.runner->pid());
-  ASSERT_EQ(dosbox.size(), 1u);
-  const long long hungup = nowms();
-  n.caller.hangup();
-  const e2e::runresult r = n.runner->wait();
-  EXPECT_LT(nowms() - hungup, 4000);
-  EXPECT_TRUE(r.exited && r.status == 3) << r.status << r.err;
-  EXPECT_TRUE(::kill(-dosbox[0], 0) != 0 && errno == ESRCH) << "DOSBox's group lives on";
-  EXPECT_TRUE(contains(n.log(), "Door Dungeon: 0 min, carrier lost\r\n")) << n.log();
+  for (const bool started : {false, true}) {
+    SCOPED_TRACE(started ? "inside the door" : "while DOSBox starts");
+    runnernode n;
+    n.start();
+    std::vector<int> dosbox;
+    if (started) {
+      n.until("Press a key: ");
+      dosbox = children(n.runner->pid());
+    } else {
+      for (const long long end = nowms() + 5000; dosbox.empty() && nowms() < end;)
+        dosbox = children(n.runner->pid());
+    }
+    ASSERT_EQ(dosbox.size(), 1u);
+    const long long hungup = nowms();
+    n.caller.hangup();
+    const e2e::runresult r = n.runner->wait();
+    EXPECT_LT(nowms() - hungup, 4000);
+    EXPECT_TRUE(r.exited && r.status == 3) << r.status << r.err;
+    EXPECT_TRUE(::kill(-dosbox[0], 0) != 0 && errno == ESRCH) << "DOSBox's group lives on";
+    EXPECT_TRUE(contains(n.log(), "Door Dungeon: 0 min, carrier lost\r\n")) << n.log();
+  }
 }
 
 // What keeps a DOS door from starting: a message, the log line, status 1
@@ -215,10 +226,13 @@ TEST(DosDoor, RefusedWithAReasonAndTheCallerBackAtTheMenu) {
       {"no configuration", "", "doors/none.conf", "none.conf cannot be read"},
       {"no helpers", "[dosbox]\ntools = /nonexistent\n", "doors/dosbox.conf",
        "TXWAIT.COM and TXOPEN.COM are not in /nonexistent"},
+      {"a configuration that stops DOSBox", "", "doors/stop.conf",
+       "before it connected to the runner"},
   };
   for (const tc& c : cases) {
     SCOPED_TRACE(c.name);
     runnernode n;
+    n.dir.write("doors/stop.conf", "[autoexec]\nexit\n");
     // A program that exists where DOSBox is missing, so that only the case's fault shows.
     const std::string program = nodosbox().empty() ? "" : "[dosbox]\nprogram = /bin/true\n";
     n.start(*c.ini ? c.ini : program, c.conf);

@@ -198,9 +198,20 @@ int runthedoor(const doorcommand& cmd, int startdir, std::string why) {
     throw;
   }
   endthedoor(pid, c);
+  // A door that was to connect to the runner and ended first never ran
+  // (DOSBox stopped by its configuration).
+  const bool neverjoined = c.listenfd >= 0 && c.fd < 0;
   platform::closechannel(c);
   const double spent = platform::elapsedseconds() - started;
   const long minutes = spent > 0 ? static_cast<long>(platform::floorof(spent / 60)) : 0;
+  if (neverjoined && r.how == doorending::doorended) {
+    why = "it ended (" + endingtext(r) + ") before it connected to the runner";
+    complain("door " + name + " not started: " + why);
+    logsafely(doorlogline(name, minutes, "not started: " + why));
+    platform::fossildeinit(l.port);
+    platform::watchnext("the door " + name + " did not start");
+    return kRunNotStarted;
+  }
   logsafely(doorlogline(name, minutes, endingtext(r)));
 
   switch (r.how) {
