@@ -66,24 +66,18 @@ bool samelocaluser(int fd) {
   if (!address(fd, false, ours) || !address(fd, true, theirs)) return false;
   // The other end's socket is the line whose local address is the peer's and
   // whose remote one is ours; the kernel prints addresses as the raw 32-bit
-  // value and ports in host order.
+  // value and ports in host order. The uid is the eighth field of the line.
   std::string table;
   if (readhostfile("/proc/net/tcp", table) != 0) return false;
-  std::size_t at = table.find('\n');
-  while (at != std::string::npos) {
-    const std::size_t next = table.find('\n', at + 1);
-    const std::string line = table.substr(at + 1, next - at - 1);
-    at = next;
-    unsigned laddr = 0, lport = 0, raddr = 0, rport = 0, state = 0;
-    unsigned long uid = 0;
-    if (std::sscanf(line.c_str(), " %*u: %8X:%4X %8X:%4X %X %*X:%*X %*X:%*X %*X %lu", &laddr,
-                    &lport, &raddr, &rport, &state, &uid) != 6)
-      continue;
-    if (laddr == theirs.sin_addr.s_addr && lport == ntohs(theirs.sin_port) &&
-        raddr == ours.sin_addr.s_addr && rport == ntohs(ours.sin_port))
-      return uid == ::getuid();
-  }
-  return false;
+  char pair[64];
+  std::snprintf(pair, sizeof pair, " %08X:%04X %08X:%04X ", theirs.sin_addr.s_addr,
+                ntohs(theirs.sin_port), ours.sin_addr.s_addr, ntohs(ours.sin_port));
+  const std::size_t at = table.find(pair);
+  if (at == std::string::npos) return false;
+  unsigned long uid = 0;
+  if (std::sscanf(table.c_str() + at + std::strlen(pair), "%*X %*X:%*X %*X:%*X %*X %lu", &uid) != 1)
+    return false;
+  return uid == ::getuid();
 }
 
 bool findprogram(const std::string& name, std::string& path) {

@@ -50,9 +50,8 @@ connect:
         call uart_open
         call ticks_now
         mov bx, ax
-.poll:  call uart_get
+.poll:  call uart_get             ; no halt: the NUL comes within a tick
         jnc .got
-        call idle
         call ticks_now
         sub ax, bx
         cmp ax, CONNECT_TICKS
