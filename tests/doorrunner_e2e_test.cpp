@@ -102,6 +102,18 @@ TEST(DoorRunner, ASocketDoorGetsAConnectedSocketAtItsHandle) {
   EXPECT_TRUE(e2e::exitfiles(n.dir.path()) == std::vector<std::string>{"txexit1.A"});
 }
 
+// A door that insists on an Internet socket gets a loopback TCP connection.
+TEST(DoorRunner, TcpGivesASocketDoorALoopbackConnection) {
+  doornode n;
+  n.door(
+      "ino=$(readlink /proc/self/fd/3 | tr -cd 0-9)\n"
+      "grep -q \" $ino \" /proc/net/tcp /proc/net/tcp6 && printf 'tcp on 3\\r\\n' >&3\n");
+  n.start({"--tcp", "./door.sh"});
+  n.until("tcp on 3\r\n");
+  const e2e::runresult r = n.finish();
+  EXPECT_TRUE(r.exited && r.status == 0) << r.status << r.err;
+}
+
 // "socket door32": the line is the socket the BBS's DOOR32.SYS names, as for
 // the menu, and the door gets its pair at that number.
 TEST(DoorRunner, ASocketDoor32LineIsTheBbsDropFilesHandle) {
@@ -225,6 +237,58 @@ TEST(DoorRunner, ACallerGoneBeforeTheDoorStartsNothing) {
   EXPECT_FALSE(e2e::exists(n.dir.file("ran")));
   EXPECT_TRUE(e2e::exists(n.dir.file("txexit1.$$2")));
   EXPECT_TRUE(contains(n.log(), "Door Arena: 0 min, carrier lost before it started")) << n.log();
+}
+
+// Doors that misbehave: the runner waits for one that closed its descriptors,
+// takes one that ends at once, and ends whatever one leaves running when it
+// ends (in its group or in a session of its own).
+TEST(DoorRunner, WhatADoorLeavesBehindIsEnded) {
+  struct tc {
+    const char* name;
+    const char* script;
+    const char* logged;
+  } cases[] = {
+      {"closes its descriptors", "exec 3>&- 0<&- 1>&- 2>&-\nsleep 1\nexit 3\n", "exit status 3"},
+      {"ends at once", "exit 0\n", "exit status 0"},
+      {"leaves children", "sleep 60 &\nsetsid sleep 60 &\necho $! > daemon.pid\nexit 0\n",
+       "exit status 0"},
+  };
+  for (const tc& c : cases) {
+    SCOPED_TRACE(c.name);
+    doornode n;
+    n.door(std::string("echo $$ > door.pid\n") + c.script);
+    n.start();
+    const e2e::runresult r = n.finish();
+    EXPECT_TRUE(r.exited && r.status == 0) << r.status << r.err;
+    EXPECT_TRUE(groupgone(n.file("door.pid")));
+    if (e2e::exists(n.dir.file("daemon.pid"))) {
+      const int daemon = std::stoi(n.file("daemon.pid"));
+      EXPECT_TRUE(::kill(daemon, 0) != 0 && errno == ESRCH) << "the door's daemon lives on";
+    }
+    EXPECT_TRUE(contains(n.log(), std::string("Door Arena: 0 min, ") + c.logged)) << n.log();
+  }
+}
+
+// The node list shows the caller's minutes counting down in the door.
+TEST(DoorRunner, TheNodeListCountsTheMinutesDown) {
+  doornode n;
+  n.faketime += " x30";
+  n.rec.i16(x::timeleft, 5);
+  n.door("printf 'ready\\r\\n' >&3\nexec sleep 600\n");
+  n.start();
+  n.until("ready\r\n");
+  e2e::runoptions o;
+  o.cwd = n.dir.path();
+  o.args = {"--nodes", "--plain"};
+  EXPECT_TRUE(contains(e2e::run("tavernix", o).out, "\tdoor Arena\t"));
+  std::string listed;
+  const long long until = nowms() + 10000;
+  while (!contains(listed, "\t3\tdoor Arena\t") && nowms() < until)
+    listed = e2e::run("tavernix", o).out;
+  EXPECT_TRUE(contains(listed, "1\tJohn Smith\t3\tdoor Arena\t")) << listed;
+  n.caller.hangup();
+  const e2e::runresult r = n.finish();
+  EXPECT_TRUE(r.exited && r.status == 3) << r.err;
 }
 
 // The caller's last minute runs out inside a door that would never end: it

@@ -3,12 +3,15 @@
 // end; the door inherits the same connection. Several callers share one
 // parameter file and one games file, each on a node of its own.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +53,10 @@ struct site {
     dir.write("doors/lord/lord",
               "#!/bin/sh\n"
               "echo \"$1\" >> ../runs\n"
+              "if [ -e ../stay ]; then\n"  // a door deaf to SIGHUP that would stay a minute
+              "  echo $$ > ../door.pid; trap '' HUP\n"
+              "  printf 'Staying\\r\\n' >&3; sleep 60\n"
+              "fi\n"
               "name=$(sed -n 6p \"$1\" | tr -d '\\r')\n"
               "node=$(sed -n 11p \"$1\" | tr -d '\\r')\n"
               "printf 'In the Arena: %s on node %s\\r\\n' \"$name\" \"$node\" >&3\n"
@@ -113,6 +120,27 @@ TEST(Launcher, LeavesOnAFatalEnd) {
   EXPECT_NE(r.err.find("launcher: caller dropped carrier"), std::string::npos) << r.err;
   EXPECT_FALSE(e2e::exists(s.dir.file("doors/runs")));
   EXPECT_EQ(e2e::exitfiles(s.dir.path()), std::vector<std::string>{"txexit1.$$2"});
+}
+
+// The caller hangs up inside a door that ignores SIGHUP: within a few seconds
+// the door's whole process group is gone and the launcher has ended the call,
+// starting nothing more.
+TEST(Launcher, AHangUpInsideADoorEndsTheDoorAndTheCall) {
+  site s;
+  s.dir.write("doors/stay", "");
+  call c(s, "1");
+  c.until("Choose:");
+  c.caller.send("a\r");
+  c.until("Staying\r\n");
+  const auto hungup = std::chrono::steady_clock::now();
+  c.caller.hangup();
+  const e2e::runresult r = c.finish();
+  EXPECT_LT(std::chrono::steady_clock::now() - hungup, std::chrono::seconds(6));
+  EXPECT_NE(r.err.find("launcher: caller dropped carrier in the door"), std::string::npos)
+      << r.err;
+  const int pgid = std::stoi(e2e::readfile(s.dir.file("doors/door.pid")));
+  EXPECT_TRUE(::kill(-pgid, 0) != 0 && errno == ESRCH) << "the door's group lives on";
+  EXPECT_EQ(e2e::exitfiles(s.dir.path()), (std::vector<std::string>{"txexit1.$$2", "txexit1.A"}));
 }
 
 // Two callers at once through one parameter and one games file: each takes
