@@ -8,6 +8,7 @@
 #include "platform/host/dosfile.h"
 #include "platform/watch/nodeserver.h"
 #include "tavernix/callerline.h"
+#include "tavernix/callers/doorserver.h"
 #include "tavernix/log.h"
 #include "tavernix/output.h"
 #include "tavernix/session.h"
@@ -60,6 +61,8 @@ void fatalerror() {
   const std::string why = code == 3 ? platform::fossilfailure() : std::string();
   if (code == 3) sysopconsole(msg + "\r\n");
   if (!why.empty()) sysopconsole(why + "\r\n");
+  // Every fatal end is the end of the call: the launcher goes back to the BBS.
+  enddoorservercall();
   const std::string name = fatalexitname(dorparm.tavernix.task, code);
   debugline("Writing " + name);
   writeexitrecord(name);
@@ -104,5 +107,6 @@ void finalexit() {
   } else {
     platform::watchending(name + " handed off to " + door);
   }
+  if (dorparm.game.doortype == 0) enddoorservercall();  // "Return to BBS" ends the call
   if (dorparm.oneshot == 0) closefossil();
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/host/stdoutput.h"
+#include "tavernix/callers/sysopcommands.h"
 #include "tavernix/consoleoptions.h"
 #include "tavernix/runner/doorcommand.h"
 #include "tavernix/runner/runner.h"
@@ -20,6 +21,10 @@ const longoption kOptions[] = {
     {"--nodes", nodesoption, kNodesUsage}, {"--watch", watchoption, kWatchUsage},
     {"--send", sendoption, kSendUsage},    {"--time", timeoption, kTimeUsage},
     {"--door", rundoor, kDoorUsage},
+    {"--add-system", addsystemoption, kAddSystemUsage},
+    {"--remove-system", removesystemoption, kRemoveSystemUsage},
+    {"--callers", callersoption, kCallersUsage},
+    {"--caller", calleroption, kCallerUsage},
 };
 
 const std::string* usagetext = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/screen/screen.h"
 #include "platform/watch/nodeserver.h"
 #include "tavernix/callerline.h"
+#include "tavernix/callers/doorserver.h"
 #include "tavernix/fatal.h"
 #include "tavernix/lastfile/lastfile.h"
 #include "tavernix/loadparams.h"
@@ -81,6 +82,9 @@ bool readcaller() {
       break;
     case 7:
       readdorinfo(dorparm);
+      break;
+    case 8:
+      readdoorserver(dorparm);
       break;
     default:
       read = false;  // the caller fields stay empty

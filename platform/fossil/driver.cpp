@@ -88,23 +88,7 @@ void pumpin(fossilport& p) {
       markgone(p);
       break;
     }
-    std::string data;
-    if (p.telnet) {
-      std::string reply;
-      telnetinput(p.tn, buf, static_cast<std::size_t>(n), data, reply);
-      putreply(p, reply);
-    } else {
-      data.assign(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
-    }
-    if (p.utf8) {
-      std::string cp437;
-      utf8cp437(p.fromcaller, reinterpret_cast<const uint8_t*>(data.data()), data.size(), cp437);
-      data.swap(cp437);
-    }
-    for (char c : data) {  // neither telnet nor UTF-8 makes more bytes than it was given
-      p.in[(p.inhead + p.incount) % kFossilInSize] = static_cast<uint8_t>(c);
-      ++p.incount;
-    }
+    fossilreceived(p, buf, static_cast<std::size_t>(n));
     // The kernel had no more: what comes later wakes the next wait.
     if (static_cast<std::size_t>(n) < room) break;
   }
@@ -225,6 +209,40 @@ void closeport(int port) {
 
 }  // namespace
 
+fossilport* fossilfindport(int port) { return findport(port); }
+
+void fossilreceived(fossilport& p, const uint8_t* bytes, std::size_t n) {
+  std::string data;
+  if (p.telnet) {
+    std::string reply;
+    telnetinput(p.tn, bytes, n, data, reply);
+    putreply(p, reply);
+  } else if (p.rlogin) {
+    rloginfilter(p.window, bytes, n, data);
+  } else {
+    data.assign(reinterpret_cast<const char*>(bytes), n);
+  }
+  if (p.utf8) {
+    std::string cp437;
+    utf8cp437(p.fromcaller, reinterpret_cast<const uint8_t*>(data.data()), data.size(), cp437);
+    data.swap(cp437);
+  }
+  // Neither layer makes more bytes than it was given, and callers give no
+  // more than the ring's room.
+  for (char c : data) {
+    if (p.incount == kFossilInSize) break;
+    p.in[(p.inhead + p.incount) % kFossilInSize] = static_cast<uint8_t>(c);
+    ++p.incount;
+  }
+}
+
+void fossilqueue(fossilport& p, const std::string& bytes) {
+  if (p.lost || bytes.empty()) return;
+  if (p.out.empty()) p.lastprogress = monotonicseconds();
+  p.out += bytes;
+  pumpout(p);
+}
+
 bool fossilhangupsignalled() { return hangupsignal != 0; }
 
 void fossilcatchhangups() {
@@ -289,6 +307,7 @@ uint16_t fossilinitwith(int port, const portsetting& s, uint8_t& revision) {
   auto p = std::make_unique<fossilport>();
   p->backend = b;
   p->utf8 = s.utf8;
+  p->rlogin = s.rlogin;
   p->lastprogress = monotonicseconds();
   fossilremember(p.get());
   catchhangups();  // before opening: a listen backend waits for its caller

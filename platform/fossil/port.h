@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/fossil/rlogin.h"
 #include "platform/fossil/telnet.h"
 #include "platform/host/cp437.h"
 #include "platform/host/settings.h"
@@ -38,6 +39,8 @@ struct fossilport {
   int outfd = -1;
   bool issocket = false;  // send() with MSG_NOSIGNAL
   bool telnet = false;
+  bool rlogin = false;  // window-size messages are taken out of the input
+  rloginwindow window;
   bool utf8 = false;  // the caller's terminal speaks UTF-8: CP437 is turned both ways
   utf8reader fromcaller;
   bool ignoredcd = false;
@@ -72,6 +75,12 @@ void fossilrestoreflags(int fd, int saved);
 bool fossilrefuse(const std::string& reason);
 // The same with the system's reason for err: "what: strerror(err)".
 bool fossilrefuseerrno(const std::string& what, int err);
+// The open port of an index, or nullptr.
+fossilport* fossilfindport(int port);
+// Bytes read from the line, through its protocol layers into the input ring.
+void fossilreceived(fossilport& p, const uint8_t* bytes, std::size_t n);
+// Bytes for the line, already in its form, behind the pending output.
+void fossilqueue(fossilport& p, const std::string& bytes);
 // Register the port for restoring the terminal and descriptors at any end.
 void fossilremember(fossilport* p);
 void fossilforget(fossilport* p);

@@ -53,9 +53,17 @@ bool listentarget(const std::string& s, std::string& target) {
 
 // The value of a [ports] line; an empty result means it is fine.
 std::string parseport(const std::string& value, portsetting& p) {
-  const std::vector<std::string> w = linewords(value);
+  std::vector<std::string> w = linewords(value);
   if (w.empty()) return "missing port backend";
   p = portsetting{};
+  // "rlogin socket N" and "rlogin listen ...": the same backends, no telnet.
+  if (lower(w[0]) == "rlogin") {
+    w.erase(w.begin());
+    const std::string kind = w.empty() ? std::string() : lower(w[0]);
+    if (kind != "socket" && kind != "listen") return "rlogin needs socket N or listen ADDRESS:PORT";
+    p.rlogin = true;
+    p.telnet = false;
+  }
   p.kind = lower(w[0]);
   std::size_t next = 1;
   long n = 0;
@@ -80,9 +88,9 @@ std::string parseport(const std::string& value, portsetting& p) {
   }
   for (; next < w.size(); ++next) {
     const std::string word = lower(w[next]);
-    if (word == "raw" && (p.kind == "socket" || p.kind == "listen"))
+    if (word == "raw" && (p.kind == "socket" || p.kind == "listen") && !p.rlogin)
       p.telnet = false;
-    else if (word == "negotiate" && p.kind == "socket")
+    else if (word == "negotiate" && p.kind == "socket" && !p.rlogin)
       p.negotiate = true;
     else if (word == "nocarrier" && p.kind == "serial")
       p.nocarrier = true;
@@ -189,6 +197,8 @@ void keyline(sitesettings& s, const std::string& section, const std::string& key
       warn(s, source, lineno, "unknown key \"" + key + "\" in [pcboard]");
   } else if (section == "dropfiles") {
     dropfilesline(s, key, value, source, lineno);
+  } else if (std::string w; callerssettingsline(s.callers, section, key, value, w)) {
+    if (!w.empty()) warn(s, source, lineno, w);
   } else if (section == "console") {
     if (key != "dir")
       warn(s, source, lineno, "unknown key \"" + key + "\" in [console]");
@@ -260,7 +270,8 @@ sitesettings parsesettings(const std::string& text, const std::string& source) {
       section = lower(std::string(l.name));
       sectionknown = true;
       if (section != "drives" && section != "ports" && section != "pcboard" &&
-          section != "dropfiles" && section != "console" && section != "dosbox")
+          section != "dropfiles" && section != "console" && section != "dosbox" &&
+          section != "callers" && section.compare(0, 7, "system ") != 0)
         warn(s, source, lineno, "unknown section [" + section + "]");
       return true;
     }

@@ -1,0 +1,55 @@
+#include "platform/host/passhash.h"
+
+#include <crypt.h>
+
+#include <cstring>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+// yescrypt's cost: 4 is 8 MiB and a few milliseconds a check, which keeps a
+// logon within its budget; a stolen database still costs each guess that.
+constexpr unsigned long kYescryptCost = 4;
+
+bool sameintime(const char* a, std::size_t an, const char* b, std::size_t bn) {
+  // Every byte of the longer one is looked at whatever the difference.
+  const std::size_t n = an > bn ? an : bn;
+  unsigned diff = an == bn ? 0U : 1U;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char x = i < an ? static_cast<unsigned char>(a[i]) : 0;
+    const unsigned char y = i < bn ? static_cast<unsigned char>(b[i]) : 0;
+    diff |= static_cast<unsigned>(x ^ y);
+  }
+  return diff == 0;
+}
+
+}  // namespace
+
+std::string passwordhash(const std::string& password) {
+  char setting[CRYPT_GENSALT_OUTPUT_SIZE];
+  if (crypt_gensalt_rn("$y$", kYescryptCost, nullptr, 0, setting, sizeof setting) == nullptr)
+    return "";
+  auto data = std::make_unique<crypt_data>();
+  const char* h = crypt_rn(password.c_str(), setting, data.get(), sizeof *data);
+  if (h == nullptr || h[0] == '*') return "";
+  return h;
+}
+
+bool passwordmatches(const std::string& password, const std::string& hash) {
+  if (hash.size() < 4 || hash.compare(0, 3, "$y$") != 0) return false;
+  auto data = std::make_unique<crypt_data>();
+  const char* h = crypt_rn(password.c_str(), hash.c_str(), data.get(), sizeof *data);
+  if (h == nullptr || h[0] == '*') return false;
+  const bool same = sameintime(h, std::strlen(h), hash.data(), hash.size());
+  std::memset(data.get(), 0, sizeof *data);
+  return same;
+}
+
+const std::string& dummypasswordhash() {
+  static const std::string h = passwordhash("no such caller");
+  return h;
+}
+
+}  // namespace platform

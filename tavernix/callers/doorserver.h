@@ -1,0 +1,14 @@
+// BBS type 8, the door server: callers that Tavernix knows itself, from
+// other boards by rlogin or straight from telnet through a logon, kept in
+// the callers database. The first run of a call finds out who the caller is;
+// the runs after each door of the same call know him by his connection.
+#pragma once
+#include "common/dorparm.h"
+
+// Fill the caller part of the session record, or end the call with fatal
+// error 12 (refused, or its one door done). The line is opened here.
+void readdoorserver(dorparmrecord& dp);
+
+// The door server's call on this node ends now (a fatal end, a door that
+// returns to the BBS): its minutes are counted, once. Nothing without one.
+void enddoorservercall();

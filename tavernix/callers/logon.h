@@ -1,0 +1,11 @@
+// The logon of a caller straight from telnet: name and password, three
+// tries, and a sign-up for new callers where the settings allow it.
+#pragma once
+#include "tavernix/callers/callersdb.h"
+
+constexpr int kLogonTries = 3;
+constexpr std::size_t kPasswordLeast = 4;
+
+// The caller who logged on; a caller who fails (or waits for the sysop's
+// approval) is told and the call ends with fatal error 12.
+callerrow logon(callersdb& db);
