@@ -62,7 +62,7 @@ void fatalerror() {
   if (code == 3) sysopconsole(msg + "\r\n");
   if (!why.empty()) sysopconsole(why + "\r\n");
   // Every fatal end is the end of the call: the launcher goes back to the BBS.
-  enddoorservercall();
+  enddoorservercall(code);
   const std::string name = fatalexitname(dorparm.tavernix.task, code);
   debugline("Writing " + name);
   writeexitrecord(name);
@@ -107,6 +107,6 @@ void finalexit() {
   } else {
     platform::watchending(name + " handed off to " + door);
   }
-  if (dorparm.game.doortype == 0) enddoorservercall();  // "Return to BBS" ends the call
+  if (dorparm.game.doortype == 0) enddoorservercall(0);  // "Return to BBS" ends the call
   if (dorparm.oneshot == 0) closefossil();
 }

@@ -36,8 +36,10 @@ struct board {
         .i32(p::mintime, 0);
     dir.write("node.prm", prm.bytes);
     dir.write("menu.asc", "(A) Arena\r\n");
-    dir.write("node.gam",
-              e2e::gamesfile({e2e::door("A", "Arena", 18), e2e::door("Q", "Quit", 0)}));
+    e2e::image locked = e2e::door("L", "Locked", 18);
+    locked.i16(e2e::gam::privil, 100);  // more than a caller's security of 10
+    dir.write("node.gam", e2e::gamesfile({e2e::door("A", "Arena", 18), e2e::door("Q", "Quit", 0),
+                                          locked}));
   }
   e2e::runoptions options(int node, const std::string& when) const {
     e2e::runoptions o;
@@ -48,8 +50,10 @@ struct board {
     o.faketime = when;
     return o;
   }
-  e2e::runresult sysop(const std::vector<std::string>& args, const std::string& input = "") const {
+  e2e::runresult sysop(const std::vector<std::string>& args, const std::string& when = "",
+                       const std::string& input = "") const {
     e2e::runoptions o;
+    o.faketime = when;
     o.cwd = dir.path();
     o.args = args;
     o.ini = ini;
@@ -113,4 +117,221 @@ TEST(DoorServer, RloginCallerOfAnotherBoardGetsTheMenuAndHerDropFile) {
   EXPECT_NE(list.out.find("TST"), std::string::npos) << list.out;
   EXPECT_NE(list.out.find("Alice"), std::string::npos) << list.out;
 }
+// xtrn= in the terminal type: straight to that door, and the run after it
+// (the launcher's next one on the same connection) ends the call.
+TEST(DoorServer, XtrnGoesStraightToTheDoorAndTheCallEndsAfterIt) {
+  addedsystem b;
+  e2e::socketcaller caller(3);
+  e2e::runoptions o = b.options(1, "2026-03-12 14:10:30");
+  o.caller = &caller;
+  o.keepcaller = true;
+  {
+    e2e::child program("tavernix", o);
+    caller.send(handshake("Sesame42", "[TST]Alice", "xtrn=A"));
+    const e2e::runresult r = program.wait();
+    EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  }
+  EXPECT_EQ(b.exitfiles(), std::vector<std::string>{"txexit1.A"});
+  EXPECT_EQ(lines(b.door32()).at(5), "Alice");
+  EXPECT_EQ(caller.receive(100, 1000), std::string(1, '\0'));  // no menu was sent
+  b.clearexits();
+  o.faketime = "2026-03-12 14:25:30";  // the door took 15 minutes
+  const e2e::runresult again = e2e::run("tavernix", o);
+  EXPECT_TRUE(e2e::endednormally(again)) << again.err;
+  EXPECT_EQ(b.exitfiles(), std::vector<std::string>{"txexit1.$12"});
+  const std::string list = b.sysop({"--callers"}, "2026-03-12 15:00:00").out;
+  EXPECT_NE(list.find(" 15 "), std::string::npos) << list;
+}
+
+// A missing door and one above the caller's security: she is told, the
+// call ends with the one-shot refusals.
+TEST(DoorServer, XtrnToAMissingOrLockedDoorIsRefused) {
+  addedsystem b;
+  const std::pair<std::string, std::string> cases[] = {{"xtrn=Z", "txexit1.$10"},
+                                                       {"xtrn=L", "txexit1.$11"}};
+  for (const auto& [terminal, exitname] : cases) {
+    e2e::socketcaller caller(3);
+    e2e::runoptions o = b.options(1, "2026-03-12 14:10:30");
+    o.caller = &caller;
+    e2e::child program("tavernix", o);
+    caller.send(handshake("Sesame42", "[TST]Alice", terminal));
+    std::string got;
+    EXPECT_TRUE(caller.receiveuntil("That door is not available.", got)) << got;
+    EXPECT_TRUE(e2e::endednormally(program.wait()));
+    EXPECT_EQ(b.exitfiles(), std::vector<std::string>{exitname});
+    b.clearexits();
+  }
+}
+
+// Refusals: the answer names no more than it must, the log says why, once.
+TEST(DoorServer, RefusedRloginCallersAreToldAndLoggedOnce) {
+  addedsystem b;
+  struct refusal {
+    std::string handshake, logged;
+  } cases[] = {
+      {handshake("wrong", "[TST]Alice", "ansi"), "Refused: wrong password of system TST"},
+      {handshake("Sesame42", "[XYZ]Alice", "ansi"), "Refused: unknown system XYZ"},
+      {handshake("Sesame42", "Alice", "ansi"), "Refused: wrong name or password"},
+      {handshake("Sesame42", "[TST]Al\x1bice", "ansi"), "Refused: a control character"},
+      {handshake("Sesame42", "[TST]" + std::string(40, 'x'), "ansi"), "Refused: a name longer"},
+      {handshake("Sesame42", "[TST]Alice", "xtrn="), "Refused: xtrn= names no selection"},
+      {"X" + handshake("a", "b", "c"), "Refused: the handshake does not start"},
+      {std::string(1, '\0') + std::string(10240, 'a'), "Refused: the client user name is longer"},
+      {std::string("\0a\0b", 4), "Refused: no complete handshake within 5 seconds"},
+  };
+  for (const refusal& c : cases) {
+    e2e::socketcaller caller(3);
+    // A clock ten times as fast: the five seconds of the time-out pass in half a second.
+    e2e::runoptions o = b.options(1, "@2026-03-12 14:10:30 x10");
+    o.caller = &caller;
+    e2e::child program("tavernix", o);
+    caller.send(c.handshake);
+    std::string got;
+    EXPECT_TRUE(caller.receiveuntil("\r\n", got, 15000)) << c.logged;
+    EXPECT_EQ(got.substr(0, 1), "\1") << c.logged;  // rlogin's error answer
+    EXPECT_EQ(got.find("Choose:"), std::string::npos) << c.logged;
+    const e2e::runresult r = program.wait();
+    EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+    EXPECT_EQ(b.exitfiles(), std::vector<std::string>{"txexit1.$12"}) << c.logged;
+    EXPECT_EQ(count(b.log(), c.logged), 1) << c.logged << "\n" << b.log();
+    b.clearexits();
+  }
+  EXPECT_EQ(b.log().find("Sesame42"), std::string::npos);  // no password is logged
+}
+
+// The minutes of a day are the caller's over every call and node.
+TEST(DoorServer, MinutesUsedInOneCallComeOffTheNextOnAnotherNode) {
+  addedsystem b;
+  {
+    e2e::socketcaller caller(3);
+    e2e::runoptions o = b.options(1, "2026-03-12 14:10:30");
+    o.caller = &caller;
+    o.keepcaller = true;
+    e2e::child program("tavernix", o);
+    caller.send(handshake("Sesame42", "[TST]Alice", "ansi"));
+    std::string got;
+    ASSERT_TRUE(caller.receiveuntil("Choose:", got)) << got;
+    caller.send("a\r");
+    EXPECT_TRUE(e2e::endednormally(program.wait()));
+    // Twenty minutes in the door; she hangs up in it, and the launcher's
+    // next run on her connection finds the carrier gone: the call ends.
+    b.clearexits();
+    caller.hangup();
+    o.faketime = "2026-03-12 14:30:30";
+    EXPECT_TRUE(e2e::endednormally(e2e::run("tavernix", o)));
+    EXPECT_EQ(b.exitfiles(), std::vector<std::string>{"txexit1.$$2"});
+    // Counted once: another end of the same call adds nothing.
+    b.clearexits();
+    o.faketime = "2026-03-12 14:40:30";
+    EXPECT_TRUE(e2e::endednormally(e2e::run("tavernix", o)));
+  }
+  b.clearexits();
+  e2e::socketcaller caller(3);
+  e2e::runoptions o = b.options(2, "2026-03-12 14:31:00");
+  o.caller = &caller;
+  e2e::child program("tavernix", o);
+  caller.send(handshake("Sesame42", "[tst]alice ", "ansi"));  // the same caller
+  std::string got;
+  ASSERT_TRUE(caller.receiveuntil("Choose:", got)) << got;
+  caller.send("a\r");
+  EXPECT_TRUE(e2e::endednormally(program.wait()));
+  ASSERT_EQ(b.exitfiles(), std::vector<std::string>{"txexit2.A"});
+  EXPECT_EQ(lines(b.door32()).at(8), "40");
+  EXPECT_EQ(count(b.sysop({"--callers"}).out, "Alice"), 1);
+}
+
+TEST(DoorServer, TwoRloginCallersAtOnce) {
+  addedsystem b;
+  e2e::socketcaller one(3), two(3);
+  e2e::runoptions o1 = b.options(1, "2026-03-12 14:10:30");
+  e2e::runoptions o2 = b.options(2, "2026-03-12 14:10:30");
+  o1.caller = &one;
+  o2.caller = &two;
+  e2e::child first("tavernix", o1);
+  e2e::child second("tavernix", o2);
+  one.send(handshake("Sesame42", "[TST]Alice", "ansi"));
+  two.send(handshake("Sesame42", "[TST]Bert", "ansi"));
+  std::string got1, got2;
+  ASSERT_TRUE(one.receiveuntil("Choose:", got1)) << got1;
+  ASSERT_TRUE(two.receiveuntil("Choose:", got2)) << got2;
+  one.send("a\r");
+  two.send("a\r");
+  EXPECT_TRUE(e2e::endednormally(first.wait()));
+  EXPECT_TRUE(e2e::endednormally(second.wait()));
+  EXPECT_EQ(b.exitfiles(), (std::vector<std::string>{"txexit1.A", "txexit2.A"}));
+  const std::string list = b.sysop({"--callers"}).out;
+  EXPECT_NE(list.find("Alice"), std::string::npos) << list;
+  EXPECT_NE(list.find("Bert"), std::string::npos) << list;
+}
+
+// A board with no BBS: telnet callers log on, sign up when they are new.
+struct telnetboard : board {
+  telnetboard() { ini = "[ports]\n0 = socket 3\n[callers]\nsignup = yes\n"; }
+  // One call: each prompt awaited, then its answer typed.
+  std::string call(const std::vector<std::pair<std::string, std::string>>& steps,
+                   const std::string& endexit, int node = 1) {
+    clearexits();
+    e2e::socketcaller caller(3);
+    e2e::runoptions o = options(node, "2026-03-12 14:10:30");
+    o.caller = &caller;
+    e2e::child program("tavernix", o);
+    std::string seen;
+    for (const auto& [prompt, answer] : steps) {
+      std::string got;
+      EXPECT_TRUE(caller.receiveuntil(prompt, got)) << prompt << "\n" << seen + got;
+      seen += got;
+      if (answer.empty()) break;
+      caller.send(answer + "\r");
+    }
+    if (endexit == "txexit1.$$2") caller.hangup();
+    EXPECT_TRUE(e2e::endednormally(program.wait()));
+    seen += caller.receive(50, 500);
+    EXPECT_EQ(exitfiles(), std::vector<std::string>{endexit}) << seen;
+    return seen;
+  }
+};
+
+TEST(DoorServer, TelnetCallerSignsUpLogsOnAgainAndFailsThreeTimes) {
+  telnetboard b;
+  b.call({{"Name: ", "Bob"},
+          {"Sign up as a new caller (Y/N)? ", "y"},
+          {"Choose a password: ", "hunter22"},
+          {"The same password again: ", "hunter22"},
+          {"Choose:", ""}},
+         "txexit1.$$2");
+  const std::string again =
+      b.call({{"Name: ", "bob"}, {"Password: ", "hunter22"}, {"Choose:", "a"}}, "txexit1.A");
+  EXPECT_EQ(again.find("hunter22"), std::string::npos);  // the echo is masked
+  EXPECT_NE(again.find("........"), std::string::npos);
+  EXPECT_EQ(lines(b.door32()).at(5), "Bob");
+  const std::string wrong = b.call({{"Name: ", "Bob"},
+                                    {"Password: ", "hunter2"},
+                                    {"Name: ", "Bob"},
+                                    {"Password: ", "Hunter22"},
+                                    {"Name: ", "Nobody"},
+                                    {"Sign up as a new caller (Y/N)? ", "n"},
+                                    {"Three wrong logons: goodbye.", ""}},
+                                   "txexit1.$12");
+  EXPECT_EQ(wrong.find("Choose:"), std::string::npos);
+  EXPECT_EQ(count(b.log(), "Refused: three failed logons"), 1) << b.log();
+  EXPECT_EQ(b.log().find("hunter2"), std::string::npos);
+}
+
+TEST(DoorServer, ASignUpWaitsForTheSysopsApproval) {
+  telnetboard b;
+  b.ini = "[ports]\n0 = socket 3\n[callers]\nsignup = approval\n";
+  b.call({{"Name: ", "Carol"},
+          {"(Y/N)? ", "y"},
+          {"Choose a password: ", "tulip77"},
+          {"again: ", "tulip77"},
+          {"The sysop will let you in soon.", ""}},
+         "txexit1.$12");
+  b.call({{"Name: ", "Carol"}, {"Password: ", "tulip77"}, {"waits for the sysop", ""}},
+         "txexit1.$12");
+  EXPECT_EQ(b.sysop({"--caller", "carol", "approve"}).status, 0);
+  b.call({{"Name: ", "Carol"}, {"Password: ", "tulip77"}, {"Choose:", "a"}}, "txexit1.A");
+  EXPECT_EQ(b.sysop({"--caller", "Carol", "lock"}).status, 0);
+  b.call({{"Name: ", "Carol"}, {"Password: ", "tulip77"}, {"not allowed", ""}}, "txexit1.$12");
+}
+
 }  // namespace

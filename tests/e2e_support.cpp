@@ -540,7 +540,7 @@ child::child(std::string_view program, const runoptions& opt) : program_(program
       ::execve(cargv[0], cargv.data(), cenv.data());
     _exit(127);
   }
-  if (opt.caller) opt.caller->closechild();
+  if (opt.caller && !opt.keepcaller) opt.caller->closechild();
 }
 
 // libfaketime shares the clock with the run's other processes through a

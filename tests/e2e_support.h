@@ -178,6 +178,7 @@ struct runoptions {
   int stdoutfd = -1;               // or this descriptor as standard output (and error
                                    // stays captured)
   socketcaller* caller = nullptr;  // handed over as its childfd
+  bool keepcaller = false;         // keep the child's end for later runs (a launcher's call)
   bool ignorehangup = false;       // started with SIGHUP ignored, as under nohup
   int timeoutms = 10000;           // killed and reported as a failure after this
 };

@@ -107,7 +107,8 @@ std::string fossilrloginhandshake(int port, rloginfields& fields) {
     if (left <= 0) return "no complete handshake within " +
                           std::to_string(static_cast<int>(kRloginHandshakeSeconds)) + " seconds";
     pollfd f{p->infd, POLLIN, 0};
-    const int ready = ::poll(&f, 1, static_cast<int>(left * 1000) + 1);
+    // Short waits: the deadline is looked at on the clock, which may run fast.
+    const int ready = ::poll(&f, 1, left < 0.25 ? static_cast<int>(left * 1000) + 1 : 250);
     if (ready < 0 && errno != EINTR) return std::string("waiting: ") + std::strerror(errno);
     if (ready <= 0) continue;
     // Never past the handshake's longest form: the rest stays in the kernel.

@@ -196,9 +196,14 @@ void readdoorserver(dorparmrecord& dp) {
   }
 }
 
-void enddoorservercall() {
+void enddoorservercall(int fatalcode) {
   if (!callopen) return;
   callopen = false;
+  const bool refuseddoor = fatalcode == 6 || fatalcode == 10 || fatalcode == 11;
+  if (refuseddoor && dorparm.oneshot == -1) {
+    modemsend("\r\nThat door is not available.\r\n");
+    drainoutput();
+  }
   try {
     callersdb db(cs().database, false);
     if (db.isopen()) db.endcall(dorparm.tavernix.task, utcnow(), today());

@@ -9,6 +9,8 @@
 // error 12 (refused, or its one door done). The line is opened here.
 void readdoorserver(dorparmrecord& dp);
 
-// The door server's call on this node ends now (a fatal end, a door that
-// returns to the BBS): its minutes are counted, once. Nothing without one.
-void enddoorservercall();
+// The door server's call on this node ends now (a fatal end with this code,
+// 0 for a door that returns to the BBS): its minutes are counted, once. A
+// one-shot door refused (fatal 6, 10, 11) is told to the caller. Nothing
+// without a call.
+void enddoorservercall(int fatalcode);
