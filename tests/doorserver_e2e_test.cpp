@@ -4,6 +4,9 @@
 // and their minutes across calls and nodes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -238,6 +241,84 @@ TEST(DoorServer, MinutesUsedInOneCallComeOffTheNextOnAnotherNode) {
   ASSERT_EQ(b.exitfiles(), std::vector<std::string>{"txexit2.A"});
   EXPECT_EQ(lines(b.door32()).at(8), "40");
   EXPECT_EQ(count(b.sysop({"--callers"}).out, "Alice"), 1);
+}
+
+// A database file that is not a sound one of ours is refused, named, and
+// left as it was; the caller is told the service is not available.
+TEST(DoorServer, ADamagedOrForeignDatabaseIsRefusedAndKept) {
+  addedsystem good;
+  const std::string sound = e2e::readfile(good.dir.file("tavernix-callers.db"));
+  ASSERT_GT(sound.size(), 100u);
+  EXPECT_EQ(e2e::filemode(good.dir.file("tavernix-callers.db")), 0600);
+  struct damage {
+    const char* name;
+    std::string why;
+    void (*make)(const e2e::scratchdir& dir, const std::string& path, const std::string& sound);
+  } cases[] = {
+      {"symlink", "is a symbolic link",
+       [](const e2e::scratchdir&, const std::string& path, const std::string&) {
+         ASSERT_EQ(::symlink("elsewhere.db", path.c_str()), 0);
+       }},
+      {"fifo", "is not a plain file",
+       [](const e2e::scratchdir&, const std::string& path, const std::string&) {
+         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+       }},
+      {"read-only", "is read-only",
+       [](const e2e::scratchdir& dir, const std::string& path, const std::string& s) {
+         dir.write("tavernix-callers.db", s);
+         ::chmod(path.c_str(), 0400);
+       }},
+      {"others", "can be read or written by others",
+       [](const e2e::scratchdir& dir, const std::string& path, const std::string& s) {
+         dir.write("tavernix-callers.db", s);
+         ::chmod(path.c_str(), 0644);
+       }},
+      {"truncated in its header", "not a callers database",
+       [](const e2e::scratchdir& dir, const std::string& path, const std::string& s) {
+         dir.write("tavernix-callers.db", s.substr(0, 50));
+         ::chmod(path.c_str(), 0600);
+       }},
+      {"truncated after its first page", "malformed",
+       [](const e2e::scratchdir& dir, const std::string& path, const std::string& s) {
+         dir.write("tavernix-callers.db", s.substr(0, 4096));
+         ::chmod(path.c_str(), 0600);
+       }},
+      {"newer", "made by a newer Tavernix",
+       [](const e2e::scratchdir& dir, const std::string& path, const std::string& s) {
+         std::string newer = s;
+         newer[60] = 0x7F;  // the header's user version, big-endian at 60
+         dir.write("tavernix-callers.db", newer);
+         ::chmod(path.c_str(), 0600);
+       }},
+  };
+  for (const damage& c : cases) {
+    board b;
+    const std::string path = b.dir.file("tavernix-callers.db");
+    c.make(b.dir, path, sound);
+    struct stat before {};
+    ::lstat(path.c_str(), &before);
+    const std::string bytes = S_ISREG(before.st_mode) ? e2e::readfile(path) : "";
+    const e2e::runresult list = b.sysop({"--callers"});
+    EXPECT_EQ(list.status, 1) << c.name;
+    EXPECT_NE(list.err.find("tavernix-callers.db"), std::string::npos) << c.name << ": " << list.err;
+    EXPECT_NE(list.err.find(c.why), std::string::npos) << c.name << ": " << list.err;
+    e2e::socketcaller caller(3);
+    e2e::runoptions o = b.options(1, "2026-03-12 14:10:30");
+    o.caller = &caller;
+    e2e::child program("tavernix", o);
+    caller.send(handshake("Sesame42", "[TST]Alice", "ansi"));
+    std::string got;
+    EXPECT_TRUE(caller.receiveuntil("Not available now.", got)) << c.name << ": " << got;
+    EXPECT_TRUE(e2e::endednormally(program.wait()));
+    EXPECT_EQ(b.exitfiles(), std::vector<std::string>{"txexit1.$12"}) << c.name;
+    EXPECT_NE(b.log().find(c.why), std::string::npos) << c.name << ": " << b.log();
+    struct stat after {};
+    ::lstat(path.c_str(), &after);
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+    if (S_ISREG(before.st_mode)) {
+      EXPECT_EQ(e2e::readfile(path), bytes) << c.name;
+    }
+  }
 }
 
 TEST(DoorServer, TwoRloginCallersAtOnce) {
