@@ -1,6 +1,6 @@
 #include "common/typetexts.h"
 
-const bbstypetext kBbsTypeTexts[7] = {
+const bbstypetext kBbsTypeTexts[8] = {
     {1, "Opus 1.1x    ", " => Opus 1.1x", "Enter path to LastUs??.DAT file"},
     {2, "Maximus 1.02 ", " => Max 1.02", "Enter path to LastUs??.DAT file"},
     {3, "Remote Access", " => RA 0.04", "Enter path to ExitInfo file"},
@@ -9,6 +9,8 @@ const bbstypetext kBbsTypeTexts[7] = {
     {5, "DOOR32.SYS   ", " => DOOR32.SYS", "Enter path to DOOR32.SYS file"},
     {6, "DOOR.SYS     ", " => DOOR.SYS", "Enter path to DOOR.SYS file"},
     {7, "DORINFO1.DEF ", " => DORINFO1.DEF", "Enter path to DORINFO?.DEF file"},
+    // Callers of Tavernix's own, by rlogin or its logon: no caller file.
+    {8, "Door server  ", " => Door server", "Not used: callers come by rlogin or the logon"},
 };
 
 const doortypetext kDoorTypeTexts[19] = {

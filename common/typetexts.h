@@ -16,8 +16,8 @@ struct doortypetext {
   const char* reporttext;  // nullptr: the report prints nothing (and ends no line)
 };
 
-// Codes 1 to 7, in code order.
-extern const bbstypetext kBbsTypeTexts[7];
+// Codes 1 to 8, in code order.
+extern const bbstypetext kBbsTypeTexts[8];
 // Codes 0 to 18, in code order.
 extern const doortypetext kDoorTypeTexts[19];
 

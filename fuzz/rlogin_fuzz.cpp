@@ -2,7 +2,8 @@
 // only its own bytes, had no longer field and no start of it was anything
 // but incomplete; a malformed one stays malformed whatever comes after; the
 // names it gives are accepted only without control bytes; and the data
-// after it comes through the window-size filter the same at any split.
+// after it comes through the window-size filter the same at any split,
+// never more than the bytes given and those it held back.
 #include <string>
 
 #include "fuzz/fuzz_testkit.h"
@@ -23,9 +24,10 @@ bool same(const result& a, const result& b) {
 }
 
 void piece(result& r, const uint8_t* in, std::size_t n) {
-  const std::size_t before = r.data.size();
+  // Bytes held back from the last piece may come out with this one.
+  const std::size_t before = r.data.size(), held = r.w.count;
   platform::rloginfilter(r.w, in, n, r.data);
-  if (r.data.size() - before > n) r.grew = true;
+  if (r.data.size() - before > n + held) r.grew = true;
 }
 
 bool clean(const std::string& s) {

@@ -246,7 +246,7 @@ TEST(ConfigText, BadLinesAreNamedAndGiveNoBytes) {
       {"n.gam", "[door]\ndoortype = 42\n",
        "line 2: doortype: 42 is none of the values allowed: 0..18"},
       {"n.gam", "[door]\nactive = 1\n", "line 2: active: 1 is none of the values allowed: -1, 0"},
-      {"n.prm", "[prm]\nbbstype = 9\n", "line 2: bbstype: 9 is none of the values allowed: 0..7"},
+      {"n.prm", "[prm]\nbbstype = 9\n", "line 2: bbstype: 9 is none of the values allowed: 0..8"},
       {"n.prm", "[prm]\nbbstype = -1\n", "line 2: bbstype: -1 is none"},
       {"n.prm", "[prm]\nhelplevel = 7\n",
        "line 2: helplevel: 7 is none of the values allowed: -1, 0"},

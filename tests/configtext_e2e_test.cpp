@@ -124,7 +124,7 @@ TEST(ConfigTextCommand, BadTextWritesNothingAndNamesTheLine) {
       {"[prm]\n\nnodes = 4\n", "line 3: unknown key nodes in [prm]"},
       {"; x\n[node]\n", "line 2: unknown section [node]"},
       {"[prm]\nbbsname = \"\\\n", "line 2: bbsname: the quote is not closed"},
-      {"[prm]\nbbstype = 9\n", "line 2: bbstype: 9 is none of the values allowed: 0..7"},
+      {"[prm]\nbbstype = 9\n", "line 2: bbstype: 9 is none of the values allowed: 0..8"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -395,12 +395,14 @@ TEST(TavercfgEdit, ADropFileBbsTypeIsOfferedShownAndSaved) {
   for (int i = 0; i < 3; ++i) e.s->press(k::enter);  // BBS Name, Sysop Name, Com
   cfge2e::picture pic = e.s->press(k::enter);        // Task: on to the BBS type list
   EXPECT_TRUE(pic.shows("Select the type of BBS running"));
-  for (const char* item : {"Remote Access", "Opus 1.2x", "DOOR32.SYS", "DOOR.SYS", "DORINFO1.DEF"})
+  for (const char* item :
+       {"Remote Access", "Opus 1.2x", "DOOR32.SYS", "DOOR.SYS", "DORINFO1.DEF", "Door server"})
     EXPECT_TRUE(pic.shows(item)) << item;
   e.s->press(k::end);
   e.s->press(k::up);
   e.s->press(k::up);
-  pic = e.s->press(k::enter);  // the fifth of seven
+  e.s->press(k::up);
+  pic = e.s->press(k::enter);  // the fifth of eight
   EXPECT_EQ(pic.text(kM - 4, 54, 13), "DOOR32.SYS   ");
   for (int i = 0; i < 5; ++i) e.s->press(k::enter);  // locked .. TimeOut
   pic = e.s->press(k::enter);                        // help level: on to System Files

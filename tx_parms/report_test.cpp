@@ -72,8 +72,9 @@ TEST(ExitReport, BbsAndDoorTypeTexts) {
                        " => DOOR32.SYS",
                        " => DOOR.SYS",
                        " => DORINFO1.DEF",
+                       " => Door server",
                        ""};
-  for (int code = 0; code <= 8; ++code) {
+  for (int code = 0; code <= 9; ++code) {
     dorparmrecord d;
     d.tavernix.bbstype = static_cast<int16_t>(code);
     EXPECT_EQ(

@@ -79,8 +79,10 @@ void putreply(fossilport& p, const std::string& reply) {
 // Take what the kernel holds for us, up to the room in the input ring.
 void pumpin(fossilport& p) {
   uint8_t buf[kFossilInSize];
-  while (!p.lost && p.incount < kFossilInSize) {
-    const std::size_t room = kFossilInSize - p.incount;
+  // Bytes an rlogin line holds back (a window-size message begun) may come
+  // out with the next read: the ring keeps room for them.
+  while (!p.lost && p.incount + p.window.count < kFossilInSize) {
+    const std::size_t room = kFossilInSize - p.incount - p.window.count;
     ssize_t n = ::read(p.infd, buf, room);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;

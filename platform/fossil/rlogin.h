@@ -32,7 +32,8 @@ struct rloginwindow {
   std::size_t count = 0;  // bytes of a message begun
   int rows = 0, cols = 0;  // 0 until a message came
 };
-// Data of the received bytes: window-size messages kept back, their size taken.
+// Data of the received bytes: window-size messages kept back, their size
+// taken. The data is at most the bytes given and those held before.
 void rloginfilter(rloginwindow& w, const uint8_t* in, std::size_t n, std::string& data);
 
 // On an open port of an rlogin line ([ports] "rlogin socket N" or "rlogin
