@@ -10,7 +10,8 @@
 #   txexit<node>.$$<n>      fatal error n: 1 caller file missing, 2 carrier lost,
 #   txexit<node>.$<nn>      3 no FOSSIL port, 4 time up or idle, 5 wrong .PRM,
 #                           7 .GAM missing, 8 .PRM missing, 9 sysop pressed F8,
-#                           10, 11 and 6: a refused one-shot selection
+#                           10, 11 and 6: a refused one-shot selection,
+#                           12: the door server ended the call
 #
 # The caller comes back to the menu after each door, and goes back to the BBS
 # on a door of type 0 ("Return to BBS") or any fatal error.
@@ -214,6 +215,7 @@ while :; do
     '$$8') say "the parameter file $prm is missing" ;;
     '$$9') say "the sysop sent the caller back" ;;
     '$$6'|'$10'|'$11') say "one-shot selection refused" ;;
+    '$12') say "the door server ended the call (refused, or its one door done)" ;;
   esac
   case $ext in
     '$'*) exit 0 ;;

@@ -133,11 +133,10 @@ struct site {
 
   site() {
     e2e::image prm = e2e::nodeprm();
-    prm.i16(p::bbstype, 5).i16(p::comport, 0).text(p::prompt, 60, "Choose: ").i32(p::mintime, 0);
+    // No BBS: the door server's logon, new callers signing up.
+    prm.i16(p::bbstype, 8).i16(p::comport, 0).text(p::prompt, 60, "Choose: ").i32(p::mintime, 0);
     dir.write("nodes/tavernix.prm", prm.bytes);
-    dir.write("nodes/tavernix.ini", "[ports]\n0 = socket 3 negotiate\n");
-    dir.write("nodes/DOOR32.SYS", e2e::textlines({"1", "0", "38400", "Some BBS", "1", "John Smith",
-                                                  "John", "10", "60", "0", "1"}));
+    dir.write("nodes/tavernix.ini", "[ports]\n0 = socket 3 negotiate\n[callers]\nsignup = yes\n");
     dir.write("nodes/menu.asc", "(A) Arena  (G) Goodbye\r\n");
     dir.write("nodes/node.gam",
               e2e::gamesfile({e2e::door("A", "Arena", 1), e2e::door("G", "Bye", 0)}));
@@ -169,10 +168,19 @@ struct site {
     return std::make_unique<e2e::child>("/bin/sh", o);
   }
 
-  // One call through the server, a door and back, then goodbye.
+  // One call through the server: a new caller signs up, goes to a door and
+  // back (known by his connection), then says goodbye.
   void call() const {
     tcpcaller c(port);
     ASSERT_TRUE(c.connected()) << "nothing listens on " << port;
+    ASSERT_TRUE(c.receiveuntil("Name: ")) << c.all();
+    c.send("John Smith\r");
+    ASSERT_TRUE(c.receiveuntil("(Y/N)? ")) << c.all();
+    c.send("y\r");
+    ASSERT_TRUE(c.receiveuntil("Choose a password: ")) << c.all();
+    c.send("tulip77\r");
+    ASSERT_TRUE(c.receiveuntil("again: ")) << c.all();
+    c.send("tulip77\r");
     ASSERT_TRUE(c.receiveuntil("Choose:")) << c.all();
     // The telnet client is told to leave line mode: we echo, no go-ahead.
     EXPECT_EQ(c.all().rfind("\xFF\xFB\x01\xFF\xFB\x03", 0), 0u) << c.all();
