@@ -44,8 +44,13 @@ struct board {
     dir.write("node.gam", e2e::gamesfile({e2e::door("A", "Arena", 18), e2e::door("Q", "Quit", 0),
                                           locked}));
   }
-  e2e::runoptions options(int node, const std::string& when) const {
+  // A run on the node at that time; the caller's end kept for later runs
+  // of the same call when keep is set (a launcher's connection).
+  e2e::runoptions options(int node, const std::string& when, e2e::socketcaller* caller = nullptr,
+                          bool keep = false) const {
     e2e::runoptions o;
+    o.caller = caller;
+    o.keepcaller = keep;
     o.cwd = dir.path();
     o.args = {"/Pnode.prm", "/N" + std::to_string(node)};
     o.ini = ini;
@@ -97,8 +102,7 @@ struct addedsystem : board {
 TEST(DoorServer, RloginCallerOfAnotherBoardGetsTheMenuAndHerDropFile) {
   addedsystem b;
   e2e::socketcaller caller(3);
-  e2e::runoptions o = b.options(1, "@2026-03-12 14:10:30");
-  o.caller = &caller;
+  e2e::runoptions o = b.options(1, "@2026-03-12 14:10:30", &caller);
   e2e::child program("tavernix", o);
   caller.send(handshake("Sesame42", "[TST]Alice", "ansi/38400"));
   std::string got;
@@ -125,9 +129,7 @@ TEST(DoorServer, RloginCallerOfAnotherBoardGetsTheMenuAndHerDropFile) {
 TEST(DoorServer, XtrnGoesStraightToTheDoorAndTheCallEndsAfterIt) {
   addedsystem b;
   e2e::socketcaller caller(3);
-  e2e::runoptions o = b.options(1, "2026-03-12 14:10:30");
-  o.caller = &caller;
-  o.keepcaller = true;
+  e2e::runoptions o = b.options(1, "2026-03-12 14:10:30", &caller, true);
   {
     e2e::child program("tavernix", o);
     caller.send(handshake("Sesame42", "[TST]Alice", "xtrn=A"));
@@ -154,8 +156,7 @@ TEST(DoorServer, XtrnToAMissingOrLockedDoorIsRefused) {
                                                        {"xtrn=L", "txexit1.$11"}};
   for (const auto& [terminal, exitname] : cases) {
     e2e::socketcaller caller(3);
-    e2e::runoptions o = b.options(1, "2026-03-12 14:10:30");
-    o.caller = &caller;
+    e2e::runoptions o = b.options(1, "2026-03-12 14:10:30", &caller);
     e2e::child program("tavernix", o);
     caller.send(handshake("Sesame42", "[TST]Alice", terminal));
     std::string got;
@@ -185,8 +186,7 @@ TEST(DoorServer, RefusedRloginCallersAreToldAndLoggedOnce) {
   for (const refusal& c : cases) {
     e2e::socketcaller caller(3);
     // A clock ten times as fast: the five seconds of the time-out pass in half a second.
-    e2e::runoptions o = b.options(1, "@2026-03-12 14:10:30 x10");
-    o.caller = &caller;
+    e2e::runoptions o = b.options(1, "@2026-03-12 14:10:30 x10", &caller);
     e2e::child program("tavernix", o);
     caller.send(c.handshake);
     std::string got;
@@ -207,9 +207,7 @@ TEST(DoorServer, MinutesUsedInOneCallComeOffTheNextOnAnotherNode) {
   addedsystem b;
   {
     e2e::socketcaller caller(3);
-    e2e::runoptions o = b.options(1, "2026-03-12 14:10:30");
-    o.caller = &caller;
-    o.keepcaller = true;
+    e2e::runoptions o = b.options(1, "2026-03-12 14:10:30", &caller, true);
     e2e::child program("tavernix", o);
     caller.send(handshake("Sesame42", "[TST]Alice", "ansi"));
     std::string got;
@@ -230,8 +228,7 @@ TEST(DoorServer, MinutesUsedInOneCallComeOffTheNextOnAnotherNode) {
   }
   b.clearexits();
   e2e::socketcaller caller(3);
-  e2e::runoptions o = b.options(2, "2026-03-12 14:31:00");
-  o.caller = &caller;
+  e2e::runoptions o = b.options(2, "2026-03-12 14:31:00", &caller);
   e2e::child program("tavernix", o);
   caller.send(handshake("Sesame42", "[tst]alice ", "ansi"));  // the same caller
   std::string got;
@@ -303,8 +300,7 @@ TEST(DoorServer, ADamagedOrForeignDatabaseIsRefusedAndKept) {
     EXPECT_NE(list.err.find("tavernix-callers.db"), std::string::npos) << c.name << ": " << list.err;
     EXPECT_NE(list.err.find(c.why), std::string::npos) << c.name << ": " << list.err;
     e2e::socketcaller caller(3);
-    e2e::runoptions o = b.options(1, "2026-03-12 14:10:30");
-    o.caller = &caller;
+    e2e::runoptions o = b.options(1, "2026-03-12 14:10:30", &caller);
     e2e::child program("tavernix", o);
     caller.send(handshake("Sesame42", "[TST]Alice", "ansi"));
     std::string got;
@@ -324,12 +320,8 @@ TEST(DoorServer, ADamagedOrForeignDatabaseIsRefusedAndKept) {
 TEST(DoorServer, TwoRloginCallersAtOnce) {
   addedsystem b;
   e2e::socketcaller one(3), two(3);
-  e2e::runoptions o1 = b.options(1, "2026-03-12 14:10:30");
-  e2e::runoptions o2 = b.options(2, "2026-03-12 14:10:30");
-  o1.caller = &one;
-  o2.caller = &two;
-  e2e::child first("tavernix", o1);
-  e2e::child second("tavernix", o2);
+  e2e::child first("tavernix", b.options(1, "2026-03-12 14:10:30", &one));
+  e2e::child second("tavernix", b.options(2, "2026-03-12 14:10:30", &two));
   one.send(handshake("Sesame42", "[TST]Alice", "ansi"));
   two.send(handshake("Sesame42", "[TST]Bert", "ansi"));
   std::string got1, got2;
@@ -353,8 +345,7 @@ struct telnetboard : board {
                    const std::string& endexit, int node = 1) {
     clearexits();
     e2e::socketcaller caller(3);
-    e2e::runoptions o = options(node, "2026-03-12 14:10:30");
-    o.caller = &caller;
+    e2e::runoptions o = options(node, "2026-03-12 14:10:30", &caller);
     e2e::child program("tavernix", o);
     std::string seen;
     for (const auto& [prompt, answer] : steps) {
