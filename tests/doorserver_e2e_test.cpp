@@ -317,6 +317,39 @@ TEST(DoorServer, ADamagedOrForeignDatabaseIsRefusedAndKept) {
   }
 }
 
+// The door runner on an rlogin line: plain bytes to the door, the client's
+// window-size message taken out; a hang-up in the door ends the call and
+// counts its minutes.
+TEST(DoorServer, TheDoorRunnerServesTheRloginLineAndEndsTheCall) {
+  addedsystem b;
+  e2e::socketcaller caller(3);
+  e2e::runoptions o = b.options(1, "2026-03-12 14:10:30", &caller, true);
+  auto menu = std::make_unique<e2e::child>("tavernix", o);
+  caller.send(handshake("Sesame42", "[TST]Alice", "ansi"));
+  std::string got;
+  ASSERT_TRUE(caller.receiveuntil("Choose:", got)) << got;
+  caller.send("a\r");
+  EXPECT_TRUE(e2e::endednormally(menu->wait()));
+  b.dir.write("door.sh",
+              "#!/bin/sh\nprintf 'ready\\r\\n' >&3\nIFS= read -r l <&3\n"
+              "printf '%s' \"$l\" > got\nread -r l <&3\n");
+  ::chmod(b.dir.file("door.sh").c_str(), 0755);
+  o.args = {"--door", "txexit1.A", "./door.sh"};
+  o.faketime = "2026-03-12 14:30:30";
+  e2e::child runner("tavernix", o);
+  ASSERT_TRUE(caller.receiveuntil("ready", got)) << got;
+  caller.send(std::string("\xFF\xFFss\x00\x32\x00\x84\x00\x00\x00\x00", 12) + "hello\xFF\n");
+  for (int i = 0; i < 100 && e2e::readfile(b.dir.file("got")).empty(); ++i)
+    caller.receive(20, 20);
+  EXPECT_EQ(e2e::readfile(b.dir.file("got")), "hello\xFF");
+  caller.hangup();
+  const e2e::runresult r = runner.wait();
+  EXPECT_TRUE(r.exited && r.status == 3) << r.err;  // the runner's carrier lost
+  EXPECT_TRUE(e2e::exists(b.dir.file("txexit1.$$2")));
+  const std::string list = b.sysop({"--callers"}, "2026-03-12 15:00:00").out;
+  EXPECT_NE(list.find(" 20 "), std::string::npos) << list;
+}
+
 TEST(DoorServer, TwoRloginCallersAtOnce) {
   addedsystem b;
   e2e::socketcaller one(3), two(3);

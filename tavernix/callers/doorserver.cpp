@@ -196,6 +196,19 @@ void readdoorserver(dorparmrecord& dp) {
   }
 }
 
+void joindoorservercall() {
+  if (dorparm.tavernix.bbstype != 8) return;
+  try {
+    callersdb db(cs().database, false);
+    callrow call;
+    const std::string line = platform::fossillineid(dorparm.tavernix.comport);
+    callopen = db.isopen() && !line.empty() && db.findcall(dorparm.tavernix.task, call) &&
+               call.line == line;
+  } catch (const callersdberror& e) {
+    logline("Callers database " + std::string(e.what()));
+  }
+}
+
 void enddoorservercall(int fatalcode) {
   if (!callopen) return;
   callopen = false;

@@ -9,6 +9,11 @@
 // error 12 (refused, or its one door done). The line is opened here.
 void readdoorserver(dorparmrecord& dp);
 
+// A run of a call that is not a menu run (the door runner, the exit record
+// in dorparm, its line open): take part in the node's door-server call, so
+// that an end of the call there (carrier lost, time up) counts it too.
+void joindoorservercall();
+
 // The door server's call on this node ends now (a fatal end with this code,
 // 0 for a door that returns to the BBS): its minutes are counted, once. A
 // one-shot door refused (fatal 6, 10, 11) is told to the caller. Nothing

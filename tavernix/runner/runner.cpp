@@ -18,6 +18,7 @@
 #include "platform/screen/screen.h"
 #include "platform/watch/nodeserver.h"
 #include "tavernix/callerline.h"
+#include "tavernix/callers/doorserver.h"
 #include "tavernix/fatal.h"
 #include "tavernix/lastfile/lastfile.h"
 #include "tavernix/log.h"
@@ -145,6 +146,7 @@ int runthedoor(const doorcommand& cmd, int startdir, std::string why) {
   const std::string name = doorname();
   line l;
   if (const int status = openline(l); status >= 0) return status;
+  joindoorservercall();  // its end here counts a door server's call
 
   platform::screenstart(true);  // the watchers' screen only: nothing drawn here
   channelspec spec = channelfor(dorparm, l.setting);
