@@ -179,6 +179,7 @@ TEST(DoorServer, RefusedRloginCallersAreToldAndLoggedOnce) {
       {handshake("Sesame42", "[TST]Al\x1bice", "ansi"), "Refused: a control character"},
       {handshake("Sesame42", "[TST]" + std::string(40, 'x'), "ansi"), "Refused: a name longer"},
       {handshake("Sesame42", "[TST]Alice", "xtrn="), "Refused: xtrn= names no selection"},
+      {std::string(4, '\0'), "Refused: no name"},  // every field empty
       {"X" + handshake("a", "b", "c"), "Refused: the handshake does not start"},
       {std::string(1, '\0') + std::string(10240, 'a'), "Refused: the client user name is longer"},
       {std::string("\0a\0b", 4), "Refused: no complete handshake within 5 seconds"},
@@ -238,6 +239,44 @@ TEST(DoorServer, MinutesUsedInOneCallComeOffTheNextOnAnotherNode) {
   ASSERT_EQ(b.exitfiles(), std::vector<std::string>{"txexit2.A"});
   EXPECT_EQ(lines(b.door32()).at(8), "40");
   EXPECT_EQ(count(b.sysop({"--callers"}).out, "Alice"), 1);
+}
+
+// The sysop's commands: a system added with its password from standard
+// input, listed, changed and removed; mistakes are told apart.
+TEST(DoorServer, SysopCommandsOnSystemsAndCallers) {
+  board b;
+  EXPECT_EQ(b.sysop({"--add-system", "tst", "-"}, "", "Sesame42\n").status, 0);
+  auto call = [&](const std::string& user, const std::string& want) {
+    e2e::socketcaller c(3);
+    e2e::child program("tavernix", b.options(1, "2026-03-12 14:10:30", &c));
+    c.send(handshake("Sesame42", user, "ansi"));
+    std::string got;
+    EXPECT_TRUE(c.receiveuntil(want, got)) << user << ": " << got;
+    c.send("a\r");
+    EXPECT_TRUE(e2e::endednormally(program.wait()));
+    b.clearexits();
+  };
+  call("[TST]Alice", "Choose:");
+  EXPECT_EQ(b.sysop({"--caller", "[tst]ALICE", "security", "50"}).status, 0);
+  EXPECT_EQ(b.sysop({"--caller", "[TST]Alice", "minutes", "90"}).status, 0);
+  const std::string list = b.sysop({"--callers"}).out;
+  EXPECT_NE(list.find("system TST"), std::string::npos) << list;
+  EXPECT_NE(list.find("      50      90 "), std::string::npos) << list;
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } wrong[] = {
+      {{"--caller", "[TST]Nobody", "lock"}, 1},
+      {{"--caller", "[TST]Alice", "security", "40000"}, 2},
+      {{"--caller", "[TST]Alice", "fly"}, 2},
+      {{"--add-system", "T S", "pw"}, 2},
+      {{"--remove-system", "XYZ"}, 1},
+      {{"--callers", "extra"}, 2},
+  };
+  for (const auto& w : wrong) EXPECT_EQ(b.sysop(w.args).status, w.status) << w.args[0] << " " << w.args[1];
+  EXPECT_EQ(b.sysop({"--remove-system", "TST"}).status, 0);
+  call("[TST]Alice", "Login refused.");
+  EXPECT_EQ(e2e::readfile(b.dir.file("tavernix-callers.db")).find("Sesame42"), std::string::npos);
 }
 
 // A database file that is not a sound one of ours is refused, named, and

@@ -9,9 +9,10 @@ namespace platform {
 
 namespace {
 
-// yescrypt's cost: 4 is 8 MiB and a few milliseconds a check, which keeps a
-// logon within its budget; a stolen database still costs each guess that.
-constexpr unsigned long kYescryptCost = 4;
+// yescrypt's cost: 3 is 4 MiB and about 4 ms a check, which keeps a whole
+// logon within 15 ms; a stolen database still costs each guess that much
+// memory and time. The hash names its cost, so a later change keeps old ones.
+constexpr unsigned long kYescryptCost = 3;
 
 bool sameintime(const char* a, std::size_t an, const char* b, std::size_t bn) {
   // Every byte of the longer one is looked at whatever the difference.

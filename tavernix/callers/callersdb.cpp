@@ -148,7 +148,7 @@ callersdb::callersdb(const std::string& path, bool create) : path_(path) {
   const std::string made = platform::makeownerfile(scratch);
   if (!made.empty()) throw callersdberror(path + ": cannot create it: " + made);
   try {
-    opendb(scratch);
+    opendb(scratch, true);  // its close leaves everything in the file
     checkschema(true);
   } catch (const callersdberror&) {
     sqlite3_close(db_);
@@ -166,7 +166,7 @@ callersdb::callersdb(const std::string& path, bool create) : path_(path) {
 
 callersdb::~callersdb() { sqlite3_close(db_); }
 
-void callersdb::opendb(const std::string& file) {
+void callersdb::opendb(const std::string& file, bool scratch) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -176,6 +176,13 @@ void callersdb::opendb(const std::string& file) {
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyMilliseconds);
+  // A call's end must not wait for the disk: in WAL mode NORMAL keeps the
+  // file sound at a power cut (the last commits may be lost, never the
+  // file), and the last node to close leaves the checkpoint to the next
+  // commits rather than doing it on every call's way out (a new file being
+  // made is whole in itself when it closes).
+  if (!scratch) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  execute("PRAGMA synchronous = NORMAL");
 }
 
 void callersdb::checkschema(bool fresh) {

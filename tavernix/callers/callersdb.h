@@ -91,7 +91,7 @@ class callersdb {
   void execute(const char* sql);  // a statement without results (tests, schema)
 
  private:
-  void opendb(const std::string& path);
+  void opendb(const std::string& path, bool scratch = false);
   void checkschema(bool fresh);
   struct sqlite3* db_ = nullptr;
   std::string path_;
