@@ -309,7 +309,7 @@ TEST(DoorServer, ADamagedOrForeignDatabaseIsRefusedAndKept) {
          dir.write("tavernix-callers.db", s);
          ::chmod(path.c_str(), 0644);
        }},
-      {"truncated in its header", "not a callers database",
+      {"truncated in its header", "malformed",
        [](const e2e::scratchdir& dir, const std::string& path, const std::string& s) {
          dir.write("tavernix-callers.db", s.substr(0, 50));
          ::chmod(path.c_str(), 0600);
