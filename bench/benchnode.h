@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +103,12 @@ inline std::string makenode(const fs::path& dir, const nodeoptions& o) {
   writefile(dir / "lastus01.dat", user);
   writefile(dir / "tavernix.ini", "");
   return optionof(o.doors - 1);
+}
+
+// The middle value of the runs (the upper one of an even count).
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 // The tavernix built beside the benchmark; ends the benchmark when missing.

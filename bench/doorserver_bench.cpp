@@ -184,11 +184,6 @@ std::vector<double> logoncalls(const board& b, int runs) {
   return ms;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,15 +195,15 @@ int main(int argc, char** argv) {
 
   std::printf("door server calls, %d runs each (median, connect to the menu's first byte)\n", runs);
   const board r(root / "rlogin", tavernix, rini, 10);
-  const double rl = median(rlogincalls(r, runs));
+  const double rl = benchnode::median(rlogincalls(r, runs));
   std::printf("  rlogin [TST]Bert     %7.3f ms   (target under %.0f ms: %s)\n", rl, kRloginTargetMs,
               rl < kRloginTargetMs ? "met" : "MISSED");
   const board t10(root / "logon10", tavernix, tini, 10);
-  const double l10 = median(logoncalls(t10, runs));
+  const double l10 = benchnode::median(logoncalls(t10, runs));
   std::printf("  logon, 10 callers    %7.3f ms   (target under %.0f ms: %s)\n", l10, kLogonTargetMs,
               l10 < kLogonTargetMs ? "met" : "MISSED");
   const board t10k(root / "logon10000", tavernix, tini, 10000);
-  const double l10k = median(logoncalls(t10k, runs));
+  const double l10k = benchnode::median(logoncalls(t10k, runs));
   std::printf("  logon, 10,000        %7.3f ms   ratio %.2f to 10 callers\n", l10k, l10k / l10);
 
   // 200 at once: all reach the menu, then each call is moved a minute into

@@ -113,11 +113,6 @@ runresult runchild(const std::vector<std::string>& argv, const fs::path& cwd,
   return {std::chrono::duration<double>(end - start).count(), ru.ru_maxrss};
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,7 +170,7 @@ int main(int argc, char** argv) {
   else
     fs::remove_all(dir);
 
-  const double dt = median(doortimes), bt = median(basetimes), st = median(sameiotimes);
+  const double dt = benchnode::median(doortimes), bt = benchnode::median(basetimes), st = benchnode::median(sameiotimes);
   const double ratio = dt / bt, sameioratio = dt / st;
   const double doormib = static_cast<double>(doormem) / 1024.0;
   std::printf("one-shot hand-off, %d doors, %d runs each (median)\n", kDoors, runs);
