@@ -155,7 +155,10 @@ void makenode(const fs::path& dir) {
   writefile(dir / "tavernix.ini", "[ports]\n0 = socket 3 raw\n");
   writefile(dir / "doors/dos/TXTEST.COM", readfile(fs::path(TX_DOS_DIR) / "TXTEST.COM"));
   writefile(dir / "doors/dos/START.BAT", "@echo off\r\nTXTEST N%1\\DOOR.SYS\r\n");
-  writefile(dir / "doors/dosbox.conf", readfile(fs::path(TX_SOURCE_DIR) / "docs/dos/dosbox.conf"));
+  const std::string conf = readfile(fs::path(TX_SOURCE_DIR) / "docs/dos/dosbox.conf");
+  writefile(dir / "doors/dosbox.conf", conf);
+  // The same with every cycle the host gives, to show what the setting saves.
+  writefile(dir / "doors/max.conf", conf + "[cpu]\ncycles=max\n");
 }
 
 struct caller {
@@ -235,13 +238,13 @@ double launchercall(const fs::path& dir, const fs::path& tavernix, const fs::pat
 // The runner alone on the kept exit file: milliseconds from its start to the
 // door's first byte; the idle cost of the door while it waits, when asked.
 double runnercall(const fs::path& dir, const fs::path& tavernix, const fs::path& keep,
-                  double idleseconds, idlecost* cost) {
+                  double idleseconds, idlecost* cost, const std::string& conf = "doors/dosbox.conf",
+                  const std::string& command = "START.BAT %N") {
   fs::copy_file(keep, dir / "txexit1.D", fs::copy_options::overwrite_existing);
   caller c;
   const double started = nowms();
   const int pid = benchnode::startchild({tavernix.string(), "--door", "txexit1.D", "--dir",
-                                         "doors/dos", "--dosbox", "doors/dosbox.conf",
-                                         "START.BAT %N"},
+                                         "doors/dos", "--dosbox", conf, command},
                                         dir, environment(), c.theirs);
   close(c.theirs);
   c.theirs = -1;
@@ -313,6 +316,9 @@ int main(int argc, char** argv) {
     runner.push_back(runnercall(dir, tavernix, keep, idleseconds, i == 0 ? &withrunner : nullptr));
     alone.push_back(dosboxcall(dir, idleseconds, i == 0 ? &withoutrunner : nullptr));
   }
+  idlecost polling, pollingmax;
+  runnercall(dir, tavernix, keep, idleseconds, &polling, "doors/dosbox.conf", "TXTEST N%N\\DOOR.SYS /B");
+  runnercall(dir, tavernix, keep, idleseconds, &pollingmax, "doors/max.conf", "TXTEST N%N\\DOOR.SYS /B");
   std::printf("DOS door (TXTEST.COM) under DOSBox, docs/dos/dosbox.conf (cycles=3000), %d runs\n",
               runs);
   std::printf("  pick at the menu to the door's first byte: median %.0f ms, worst %.0f ms\n",
@@ -322,6 +328,9 @@ int main(int argc, char** argv) {
   std::printf("  door waiting for a key, %.0f s: DOSBox %.1f%% of a core behind the runner, "
               "%.1f%% alone; the runner %.2f%%\n",
               idleseconds, withrunner.dosbox, withoutrunner.dosbox, withrunner.runner);
+  std::printf("  a door polling for its key without a halt (TXTEST /B): DOSBox %.1f%% of a core, "
+              "%.1f%% with cycles=max\n",
+              polling.dosbox, pollingmax.dosbox);
   fs::remove_all(dir);
   return 0;
 }

@@ -1,9 +1,11 @@
 ; TXTEST.COM: a door to try a DOS door set-up with. It reads the caller's
 ; name from line 10 of DOOR.SYS (the path on its command line, else DOOR.SYS
 ; in the current directory), greets the caller on COM1, echoes one key and
-; ends. It opens DOOR.SYS with mode 44h (read-only, deny none), as some
-; games open their own files, and says so on the line when that is refused
-; (TXOPEN.COM not loaded).
+; ends. With /B it waits for the key polling without a halt, as most doors
+; do through their FOSSIL driver (to measure what the cycles cost). It
+; opens DOOR.SYS with mode 44h (read-only, deny none), as some games open
+; their own files, and says so on the line when that is refused (TXOPEN.COM
+; not loaded).
 ;
 ; Exit status: 0 done, 2 carrier lost, 3 no DOOR.SYS.
         cpu 8086
@@ -46,12 +48,13 @@ leave:  call uart_drain
         mov ah, 4Ch
         int 21h
 
-; Copy the first word of the command tail to path (default DOOR.SYS).
+; The command tail: the first word not starting with "/" is the path
+; (default DOOR.SYS); /B makes the key wait poll without halting.
 parse_path:
         mov si, 81h
         mov cl, [80h]
         xor ch, ch
-        mov di, path
+        mov byte [path], 0
 .skip:  jcxz .none
         lodsb
         dec cx
@@ -61,6 +64,19 @@ parse_path:
         je .skip
         cmp al, 0Dh
         je .none
+        cmp al, '/'
+        jne .word
+        jcxz .none
+        lodsb
+        dec cx
+        and al, 0DFh           ; upper case
+        cmp al, 'B'
+        jne .skip
+        mov byte [busy], 1
+        jmp .skip
+.word:  cmp byte [path], 0
+        jne .pass
+        mov di, path
 .copy:  stosb
         cmp di, path + PATH_MAX - 1
         jae .end
@@ -74,13 +90,23 @@ parse_path:
         cmp al, 0Dh
         jne .copy
 .end:   mov byte [di], 0
-        ret
-.none:  mov si, default_path
+        jmp .skip
+.pass:  jcxz .none             ; a second path: passed over
+        lodsb
+        dec cx
+        cmp al, ' '
+        je .skip
+        cmp al, 0Dh
+        jne .pass
+.none:  cmp byte [path], 0
+        jne .done
+        mov si, default_path
+        mov di, path
 .dflt:  lodsb
         stosb
         or al, al
         jnz .dflt
-        ret
+.done:  ret
 
 ; Read DOOR.SYS and copy line NAME_LINE to callername. Carry set when the
 ; file cannot be opened.
@@ -139,6 +165,8 @@ wait_key:
         jnc .key
         call uart_carrier
         jc .lost
+        cmp byte [busy], 0     ; /B: as a door that polls its FOSSIL
+        jne wait_key
         call idle
         jmp wait_key
 .key:   clc
@@ -155,6 +183,7 @@ msg_crlf     db 13, 10, 0
 msg_nofile   db 'TXTEST: cannot open ', 0
 msg_mode44   db 'TXTEST: open mode 44h refused, load TXOPEN.COM first', 13, 10, 0
 refused44    db 0
+busy         db 0
 
 PATH_MAX equ 80
 NAME_MAX equ 64
