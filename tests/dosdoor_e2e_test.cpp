@@ -168,8 +168,10 @@ struct runnernode {
     dir.write("doors/dos/n1/DOOR.SYS", "COM1:\r\n115200\r\n8\r\n1\r\n115200\r\nN\r\nN\r\nY\r\nY\r\n"
                                        "John Smith\r\n");
   }
-  void start(const std::string& ini = "", const std::string& conf = "doors/dosbox.conf") {
+  void start(const std::string& ini = "", const std::string& conf = "doors/dosbox.conf",
+             const std::string& faketime = "") {
     e2e::runoptions o;
+    o.faketime = faketime;
     o.cwd = dir.path();
     o.args = {"--door", "txexit1.D", "--dir", "doors/dos", "--dosbox", conf, "START.BAT %N"};
     o.ini = "[ports]\n0 = socket 3 raw\n" + ini;
@@ -210,6 +212,27 @@ TEST(DosDoor, HangingUpEndsDosboxsProcessGroup) {
     EXPECT_TRUE(::kill(-dosbox[0], 0) != 0 && errno == ESRCH) << "DOSBox's group lives on";
     EXPECT_TRUE(contains(n.log(), "Door Dungeon: 0 min, carrier lost\r\n")) << n.log();
   }
+}
+
+// The caller's last minute runs out in the DOS door (the clock 30 times as
+// fast; on a slow machine DOSBox may still be starting): DOSBox's group is
+// ended and the call ends as a time-up.
+TEST(DosDoor, TimeUpInsideTheDosDoorEndsDosbox) {
+  NEED_DOSBOX();
+  runnernode n;
+  n.rec.i16(x::timeleft, 1);
+  n.dir.write("txexit1.D", n.rec.bytes);
+  n.start("", "doors/dosbox.conf", "@1991-12-31 23:30:00 x30");
+  std::vector<int> dosbox;
+  for (const long long end = nowms() + 5000; dosbox.empty() && nowms() < end;)
+    dosbox = children(n.runner->pid());
+  ASSERT_EQ(dosbox.size(), 1u);
+  const e2e::runresult r = n.runner->wait();
+  EXPECT_TRUE(r.exited && r.status == 4) << r.status << r.err;
+  EXPECT_TRUE(::kill(-dosbox[0], 0) != 0 && errno == ESRCH) << "DOSBox's group lives on";
+  EXPECT_TRUE(contains(n.log(), "Door Dungeon: ")) << n.log();
+  EXPECT_TRUE(contains(n.log(), ", time up\r\n")) << n.log();
+  EXPECT_TRUE(e2e::exists(n.dir.file("txexit1.$$4")));
 }
 
 // What keeps a DOS door from starting: a message, the log line, status 1
