@@ -31,7 +31,7 @@ constexpr char kEnter = 13;
 const std::string kF8("\0B", 2);
 const std::string kF9("\0C", 2);
 
-double idlebase() { return platform::nearestof(platform::clocktimer()); }
+double idlebase() { return platform::nearestof(platform::idletimer()); }
 
 bool full(const std::string& result, const std::string& input) {
   if (input.empty() || result.size() < kMaxLine) return false;
@@ -152,7 +152,7 @@ std::string lineinput(int16_t masked, void (*prompt)()) {
 
     bool paused = false;
     if (!localsession(dorparm)) {
-      if (platform::floorof(platform::clocktimer()) - idlestart == dorparm.tavernix.reminder) {
+      if (platform::floorof(platform::idletimer()) - idlestart == dorparm.tavernix.reminder) {
         debugline("Inactivity Reminder.!");
         const std::string wake = "Wakey Wakey! Wake Up!";
         modemsend(videopick(wake, wake, wake));
@@ -161,19 +161,19 @@ std::string lineinput(int16_t masked, void (*prompt)()) {
         paused = true;
       }
     }
-    if (idletimeapplies() && platform::clocktimer() - idlestart > dorparm.tavernix.timeout)
+    if (idletimeapplies() && platform::idletimer() - idlestart > dorparm.tavernix.timeout)
       idletimeout();
     if (!localsession(dorparm)) {
       // Counted as the reminder counts it, and never below nought: the start is
       // rounded to the nearest second, so "now" may still be short of it.
       const long idle =
-          std::max(0L, static_cast<long>(platform::floorof(platform::clocktimer()) - idlestart));
+          std::max(0L, static_cast<long>(platform::floorof(platform::idletimer()) - idlestart));
       vidwrite(numtext(idle) + " ", dorparm.statusrow, 77, 0x7F);
     }
 
     if (!active && !paused && (result.empty() || result.back() != '\r')) {
       idlemoments m;
-      m.now = platform::clocktimer();
+      m.now = platform::idletimer();
       m.idlestart = idlestart;
       m.watched = idletimeapplies();
       m.reminds = !localsession(dorparm);

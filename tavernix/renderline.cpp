@@ -98,7 +98,7 @@ void pauseforenter() {
     platform::keyflush();
     // A local session with no keyboard has nobody to press the key.
     if (localsession(dorparm) && platform::keyfd() < 0) return;
-    const double idlestart = platform::clocktimer();
+    const double idlestart = platform::idletimer();
     std::string key;
     for (;;) {
       checkcarrier();
@@ -109,10 +109,10 @@ void pauseforenter() {
         normalisereceived(key);
       }
       if (!key.empty()) break;
-      if (idletimeapplies() && platform::clocktimer() - idlestart > dorparm.tavernix.timeout)
+      if (idletimeapplies() && platform::idletimer() - idlestart > dorparm.tavernix.timeout)
         idletimeout();
       idlemoments m;
-      m.now = platform::clocktimer();
+      m.now = platform::idletimer();
       m.idlestart = idlestart;
       m.watched = !localsession(dorparm);
       m.timeout = dorparm.tavernix.timeout;

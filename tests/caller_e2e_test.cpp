@@ -416,12 +416,12 @@ TEST(TimeLeft, MinutesSpentAtTheMenuComeOffTheHandOff) {
   EXPECT_EQ(dorinfo.substr(dorinfo.rfind("\r\n", dorinfo.size() - 3)), "\r\n1467\r\n");
 }
 
-// The minutes at the menu are counted on a clock the zone does not move: two
-// minutes and a quarter across Berlin's spring switch are two minutes, not an
-// hour and two.
+// The minutes and the idle time at the menu are counted on a clock the zone
+// does not move: two minutes and a quarter across Berlin's spring switch are
+// two minutes, not an hour and two, and no hour of idling (timed out at 3500 s).
 TEST(TimeLeft, MinutesAtTheMenuAcrossADaylightSavingSwitch) {
   node n;
-  n.prm.i16(p::reminder, 3000).i16(p::timeout, 6000);
+  n.prm.i16(p::reminder, 3000).i16(p::timeout, 3500);
   e2e::runoptions o = n.options("socket 3 raw");
   o.faketime = "@2027-03-28 01:59:00 x30";
   o.env = {{"TZ", "Europe/Berlin"}};

@@ -93,6 +93,14 @@ double utcseconds() {
 
 double elapsedseconds() { return source ? source() : monotonicseconds(); }
 
+double idletimer() {
+  if (source != nullptr) return clocktimer();
+  static const double startday = clocktimer();
+  static const double startelapsed = monotonicseconds();
+  const double t = startday + (monotonicseconds() - startelapsed);
+  return t - floorof(t / 86400.0) * 86400.0;
+}
+
 std::string clockstamp() {
   const std::tm tm = splitlocal(now());
   char buf[40];

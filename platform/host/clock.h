@@ -16,6 +16,12 @@ double utcseconds();
 // Seconds on a clock that neither the zone nor a clock set by hand moves: for
 // the minutes a caller spends (the monotonic clock, or a test's clock source).
 double elapsedseconds();
+// Seconds since midnight for the caller's idle time: the time of day at the
+// first reading, run on by the monotonic clock, so neither a daylight-saving
+// switch nor a clock set by hand jumps it; it still starts again from 0 once a
+// day (at midnight as reckoned at that first reading). A test's clock source
+// gives its time of day.
+double idletimer();
 std::string clockstamp();   // "YYYY-MM-DDTHH:MM:SS", local time
 
 // Broken-down local time of a host time stamp (for file dates).
