@@ -225,6 +225,20 @@ TEST(DoorRunner, HangingUpInsideTheDoorEndsEveryProcessOfIt) {
   }
 }
 
+// A runner killed outright (no ladder) still hangs its door up.
+TEST(DoorRunner, ARunnerKilledHangsUpItsDoor) {
+  doornode n;
+  n.faketime.clear();  // the child is the runner itself
+  n.door("echo $$ > door.pid\nprintf 'ready\\r\\n' >&3\nexec sleep 60\n");
+  n.start();
+  n.until("ready\r\n");
+  ASSERT_EQ(::kill(n.runner->pid(), SIGKILL), 0);
+  n.finish();
+  const long long until = nowms() + 5000;
+  while (!groupgone(n.file("door.pid")) && nowms() < until) ::usleep(20000);
+  EXPECT_TRUE(groupgone(n.file("door.pid")));
+}
+
 // A caller who hung up between the menu and the door: nothing starts, and the
 // call ends as a lost carrier.
 TEST(DoorRunner, ACallerGoneBeforeTheDoorStartsNothing) {
@@ -377,6 +391,25 @@ TEST(DoorRunner, FloodsBothWaysPassWhole) {
   EXPECT_EQ(got, std::string(1000000, 'x') + "done\r\n");
 }
 
+// A local session: the sysop's terminal is the caller's side and the door
+// gets a terminal of its own.
+TEST(DoorRunner, ALocalSessionRunsTheDoorOnTheSysopsTerminal) {
+  doornode n(1);
+  n.rec.i16(x::tavernix + p::comport, 255);
+  n.door("[ -t 0 ] && printf 'local door %s\\r\\n' \"$(stty size)\"\n");
+  e2e::terminal sysop;
+  n.dir.write("txexit1.A", n.rec.bytes);
+  e2e::runoptions o;
+  o.cwd = n.dir.path();
+  o.args = {"--door", "txexit1.A", "./door.sh"};
+  o.stdinfd = sysop.slave();
+  o.stdoutfd = sysop.slave();
+  const e2e::runresult r = e2e::run("tavernix", o);
+  EXPECT_TRUE(r.exited && r.status == 0) << r.status << r.err;
+  EXPECT_TRUE(sysop.waitfor("local door 24 80")) << sysop.shown();
+  EXPECT_FALSE(e2e::exists(n.dir.file("node1.sock")));
+}
+
 // What the launcher reads besides a door's end: "Return to BBS" starts
 // nothing, and the runner's own failures say what failed.
 TEST(DoorRunner, StatusesOfWhatStartsNoDoor) {
@@ -392,10 +425,12 @@ TEST(DoorRunner, StatusesOfWhatStartsNoDoor) {
       {"not found", 18, {"./nothere"}, 1, "not started: ./nothere: No such file or directory"},
       {"no directory", 18, {"--dir", "gone", "./door.sh"}, 1, "not started: gone: No such file"},
       {"unknown option", 18, {"--fast", "./door.sh"}, 2, "unknown option --fast"},
+      {"listen line", 18, {"./door.sh"}, 6, "a listen line ends with the menu"},
   };
   for (const tc& c : cases) {
     SCOPED_TRACE(c.name);
     doornode n(c.doortype);
+    if (std::string(c.name) == "listen line") n.port = "listen 127.0.0.1:1";
     n.door("touch ran\n");
     n.start(c.args);
     const e2e::runresult r = n.finish();

@@ -60,6 +60,8 @@ bool placefd(int fd, int want) {
                              const std::vector<int>& closefds, int reportfd) {
   defaultsignals();
   if (::setsid() < 0) childfails(reportfd, errno);
+  // A runner that dies without its ladder (SIGKILL, a crash) still hangs up.
+  ::prctl(PR_SET_PDEATHSIG, SIGHUP);
   if (dirfd >= 0 && ::fchdir(dirfd) != 0) childfails(reportfd, errno);
   for (int fd : closefds)
     if (fd != c.doorfdnumber && fd != c.doorfd) ::close(fd);

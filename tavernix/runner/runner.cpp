@@ -113,6 +113,11 @@ int openline(line& l) {
     l.setting = platform::portsetting{};  // standard I/O
     uint8_t revision = 0;
     open = platform::fossilinitwith(l.port, l.setting, revision) == platform::kFossilSignature;
+  } else if (platform::settings().port(dorparm.tavernix.comport).kind == "listen") {
+    // Its caller left with the menu's run; a new one would not be this caller.
+    complain("a listen line ends with the menu: no caller for the door (use a socket line)");
+    logsafely(doorlogline(doorname(), 0, "not started, a listen line has no caller now"));
+    return kRunNoLine;
   } else {
     l.port = dorparm.tavernix.comport;
     if (platform::settings().port(l.port).target == platform::kDoor32Socket) adoptdoor32socket();
