@@ -255,17 +255,27 @@ void releasecodepages() {
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return;
   self[n] = '\0';
-  FILE* maps = std::fopen("/proc/self/maps", "re");
+  FILE* maps = std::fopen("/proc/self/smaps", "re");
   if (maps == nullptr) return;
   char line[4608];
+  unsigned long from = 0, to = 0;
+  bool candidate = false;
   while (std::fgets(line, sizeof line, maps) != nullptr) {
-    unsigned long from = 0, to = 0;
+    unsigned long a = 0, b = 0;
     char perms[8] = "";
     char path[4096] = "";
-    // "from-to perms offset dev inode path": the executable's own code only.
-    if (std::sscanf(line, "%lx-%lx %7s %*s %*s %*s %4095s", &from, &to, perms, path) == 4 &&
-        std::strcmp(perms, "r-xp") == 0 && std::strcmp(path, self) == 0)
-      ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    long anonymous = -1;
+    // "from-to perms offset dev inode path" heads each mapping: the
+    // executable's own, never written (code, constants, headers).
+    if (std::sscanf(line, "%lx-%lx %7s %*s %*s %*s %4095s", &a, &b, perms, path) >= 3) {
+      from = a;
+      to = b;
+      candidate = perms[0] == 'r' && perms[1] == '-' && perms[3] == 'p' && std::strcmp(path, self) == 0;
+    } else if (candidate && std::sscanf(line, "Anonymous: %ld kB", &anonymous) == 1) {
+      // A page of it that was written (relocations) has no copy in the file.
+      if (anonymous == 0) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+      candidate = false;
+    }
   }
   std::fclose(maps);
 }
