@@ -31,6 +31,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using benchnode::median;
 using benchnode::writefile;
 
 double nowms() {
@@ -185,11 +186,6 @@ int waitfor(int pid) {
   int status = 0;
   waitpid(pid, &status, 0);
   return status;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 struct idlecost {
