@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -49,7 +50,7 @@ bool lookat(const std::string& path, dirstate& st) {
 struct listing {
   dirstate state;
   bool read = false;
-  std::vector<std::string> names;  // sorted
+  std::vector<std::string> names;  // in the directory's order: sorting costs more than it saves
 };
 
 std::map<std::string, listing>& listings() {
@@ -72,10 +73,9 @@ std::vector<std::string> readnames(const std::string& dir) {
   std::unique_ptr<DIR, dircloser> d(opendir(dir.c_str()));
   if (!d) return names;
   while (const dirent* e = readdir(d.get())) {
-    const std::string n = e->d_name;
-    if (n != "." && n != "..") names.push_back(n);
+    const char* n = e->d_name;
+    if (std::strcmp(n, ".") != 0 && std::strcmp(n, "..") != 0) names.emplace_back(n);
   }
-  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -138,7 +138,7 @@ direntrychange direntrychanging(const std::string& hostpath, bool onlyadds) {
     c.dir = it->first;
   }
   const listing& l = it->second;
-  if (onlyadds && std::binary_search(l.names.begin(), l.names.end(), c.name)) return c;
+  if (onlyadds && std::find(l.names.begin(), l.names.end(), c.name) != l.names.end()) return c;
   c.follow = true;
   c.current = l.state.same(st);
   return c;
@@ -149,9 +149,9 @@ void direntrychanged(const direntrychange& c, bool present) {
   const auto it = listings().find(c.dir);
   if (it == listings().end()) return;
   listing& l = it->second;
-  auto at = std::lower_bound(l.names.begin(), l.names.end(), c.name);
-  const bool there = at != l.names.end() && *at == c.name;
-  if (present && !there) l.names.insert(at, c.name);
+  const auto at = std::find(l.names.begin(), l.names.end(), c.name);
+  const bool there = at != l.names.end();
+  if (present && !there) l.names.push_back(c.name);
   if (!present && there) l.names.erase(at);
   // Current before our change, current after it; else still due a renewal.
   dirstate st;

@@ -11,7 +11,7 @@
 
 namespace platform {
 
-// The sorted names of dir ("" is the current directory), "." and ".." left
+// The names of dir ("" is the current directory), "." and ".." left
 // out, as kept (read when there is none, or another directory stands there
 // now); empty when it cannot be read. Valid until the next call here.
 // Entries others removed since may still be in it.

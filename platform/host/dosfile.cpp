@@ -415,6 +415,8 @@ std::vector<findentry> dosfind(const std::string& pattern, int attr, bool readon
   dirlistingrenewed(dir);  // a search sees every entry there now
   for (const std::string& name : dirlisting(dir))
     if (dosmatch(namepart, name) && findresult(dir, name, attr, readonly, e)) out.push_back(e);
+  std::sort(out.begin(), out.end(),
+            [](const findentry& a, const findentry& b) { return a.name < b.name; });
   return out;
 }
 
