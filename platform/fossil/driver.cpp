@@ -418,10 +418,24 @@ uint16_t fossilwriteblock(int port, const uint8_t* data, uint16_t count) {
   if (p->out.size() + std::min<std::size_t>(count, kFossilBlockMax) > kFossilOutSize) pumpout(*p);
   if (p->lost) return count;  // nobody is listening: the bytes go nowhere
   if (p->out.empty()) p->lastprogress = monotonicseconds();
-  const std::size_t limit = p->out.size() + kFossilBlockMax;
+  const std::size_t limit = std::min(p->out.size() + kFossilBlockMax, kFossilOutSize);
   uint16_t taken = 0;
   std::string wide;  // one byte's form on a UTF-8 line (never holds 255, so never a telnet IAC)
   while (taken < count) {
+    if (!p->utf8) {
+      // A run of bytes that go as they are, up to the next one to double.
+      const std::size_t room = limit - std::min(limit, p->out.size());
+      const std::size_t most = std::min<std::size_t>(count - taken, room);
+      const void* iac = p->telnet ? std::memchr(data + taken, kTelnetIac, most) : nullptr;
+      const std::size_t run =
+          iac ? static_cast<std::size_t>(static_cast<const uint8_t*>(iac) - (data + taken)) : most;
+      p->out.append(reinterpret_cast<const char*>(data) + taken, run);
+      taken = static_cast<uint16_t>(taken + run);
+      if (iac == nullptr || run + 2 > room) break;
+      p->out.append(2, static_cast<char>(kTelnetIac));
+      ++taken;
+      continue;
+    }
     const uint8_t b = data[taken];
     if (p->utf8 && (b >= 0x80 || b == kFormFeed)) {
       wide.clear();
@@ -429,11 +443,11 @@ uint16_t fossilwriteblock(int port, const uint8_t* data, uint16_t count) {
         wide = kHomeAndClear;  // a BBS client clears on a form feed, a plain terminal does not
       else
         appendutf8(wide, cp437unicode(b));
-      if (p->out.size() + wide.size() > std::min(limit, kFossilOutSize)) break;
+      if (p->out.size() + wide.size() > limit) break;
       p->out += wide;
     } else {
       const bool iac = p->telnet && b == kTelnetIac;
-      if (p->out.size() + (iac ? 2 : 1) > std::min(limit, kFossilOutSize)) break;
+      if (p->out.size() + (iac ? 2 : 1) > limit) break;
       p->out.push_back(static_cast<char>(b));
       if (iac) p->out.push_back(static_cast<char>(kTelnetIac));
     }
