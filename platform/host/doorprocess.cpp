@@ -121,6 +121,11 @@ std::map<int, procinfo> processes() {
 
 // The door's processes: its group, its session, the runner's descendants.
 std::set<int> doorprocesses(int door) {
+  // All of them descend from the runner, which keeps the orphans (a new
+  // session holds only the leader's descendants): with no child left there is
+  // none, and the machine's every process need not be read.
+  siginfo_t child{};
+  if (::waitid(P_ALL, 0, &child, WEXITED | WNOHANG | WNOWAIT) != 0 && errno == ECHILD) return {};
   const std::map<int, procinfo> all = processes();
   const int self = ::getpid();
   std::set<int> found;
