@@ -48,6 +48,25 @@ struct nodeoptions {
   int16_t reminder = 60, timeout = 120;  // seconds idle
 };
 
+// The image of an active games record, no password, no comment.
+inline std::string gamesrecord(const std::string& name, const std::string& option,
+                               const std::string& path, int16_t doortype,
+                               const std::string& loading) {
+  gamrecord g;
+  setfield(g.name, name);
+  g.active = -1;
+  setfield(g.offline, "");
+  setfield(g.option, option);
+  setfield(g.path, path);
+  g.doortype = doortype;
+  setfield(g.password, "");
+  setfield(g.comment, "");
+  setfield(g.loading, loading);
+  uint8_t rec[kGamLength];
+  g.store(rec);
+  return std::string(reinterpret_cast<char*>(rec), kGamLength);
+}
+
 // The node in dir, its doors of DOOR.SYS type with options "000", "001", ...
 // and a remote Opus caller at 2400 bit/s on COM1; returns the last door's
 // option.
@@ -71,21 +90,9 @@ inline std::string makenode(const fs::path& dir, const nodeoptions& o) {
 
   std::string games;
   games.reserve(kGamLength * static_cast<std::size_t>(o.doors));
-  for (int i = 0; i < o.doors; ++i) {
-    gamrecord g;
-    setfield(g.name, "Door number " + std::to_string(i + 1));
-    g.active = -1;
-    setfield(g.offline, "");
-    setfield(g.option, optionof(i));
-    setfield(g.path, "doors\\");
-    g.doortype = 16;
-    setfield(g.password, "");
-    setfield(g.comment, "");
-    setfield(g.loading, "Loading...");
-    uint8_t rec[kGamLength];
-    g.store(rec);
-    games.append(reinterpret_cast<char*>(rec), kGamLength);
-  }
+  for (int i = 0; i < o.doors; ++i)
+    games += gamesrecord("Door number " + std::to_string(i + 1), optionof(i), "doors\\", 16,
+                         "Loading...");
   writefile(dir / "node.gam", games);
 
   std::string user(1083, '\0');

@@ -142,21 +142,8 @@ void makesite(const fs::path& dir, const std::string& menu) {
   prm.store(image);
   benchnode::writefile(dir / "node.prm", std::string(reinterpret_cast<char*>(image), kPrmLength));
   std::string games;
-  for (int i = 0; i < 2; ++i) {
-    gamrecord g;
-    setfield(g.name, i == 0 ? "The Door" : "Goodbye");
-    g.active = -1;
-    setfield(g.offline, "");
-    setfield(g.option, i == 0 ? "A" : "Q");
-    setfield(g.path, i == 0 ? "doors\\lord\\" : "");
-    g.doortype = static_cast<int16_t>(i == 0 ? 16 : 0);
-    setfield(g.password, "");
-    setfield(g.comment, "");
-    setfield(g.loading, "");
-    uint8_t rec[kGamLength];
-    g.store(rec);
-    games.append(reinterpret_cast<char*>(rec), kGamLength);
-  }
+  games += benchnode::gamesrecord("The Door", "A", "doors\\lord\\", 16, "");
+  games += benchnode::gamesrecord("Goodbye", "Q", "", 0, "");
   benchnode::writefile(dir / "node.gam", games);
   for (int n = 1; n <= 250; ++n) {
     fs::create_directories(dir / "bbs" / ("n" + std::to_string(n)));
