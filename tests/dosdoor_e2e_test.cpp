@@ -58,9 +58,11 @@ void dosdoor(const e2e::scratchdir& dir, const std::string& at) {
 struct site {
   e2e::scratchdir dir;
 
-  site() {
+  // sysopdisplay: the node's screen shows the call (for a watcher).
+  explicit site(bool sysopdisplay = false) {
     e2e::image prm = e2e::nodeprm();
     prm.i16(p::bbstype, 1)
+        .i16(p::snoop, sysopdisplay ? -1 : 0)
         .i16(p::comport, 0)
         .text(p::prompt, 60, "Choose: ")
         .i32(p::mintime, 0)
@@ -80,7 +82,8 @@ struct site {
 
 // A caller of the site's launcher, on the real clock: DOSBox keeps its own time.
 struct call : launcherkit::launchercall {
-  call(const site& s, const std::string& nodes) : launchercall(s.dir, nodes, false, {}, "") {}
+  call(const site& s, const std::string& nodes, const std::string& ini = "[ports]\n0 = socket 3 raw\n")
+      : launchercall(s.dir, nodes, false, {}, "", ini) {}
 };
 
 TEST(DosDoor, GreetsTheCallerItsDoorSysNamesAndTheMenuComesBack) {
@@ -125,6 +128,39 @@ TEST(DosDoor, TwoCallersInTwoDosboxesOnNodes1And2) {
   for (const char* n : {"1", "2"})
     EXPECT_TRUE(contains(e2e::readfile(s.dir.file(std::string("dosbox") + n + ".conf")),
                          std::string("CALL START.BAT ") + n + "\n"));
+}
+
+// The sysop watching the node presses F8 while the caller is in the DOS
+// door: DOSBox is ended and the caller is back at the menu.
+TEST(DosDoor, TheSysopsF8EndsDosboxAndTheMenuComesBack) {
+  NEED_DOSBOX();
+  site s(true);
+  const std::string ini =
+      "[ports]\n0 = socket 3 raw\n[console]\ndir = " + s.dir.file("console") + "\n";
+  call c(s, "1", ini);
+  c.until("Choose:");
+  e2e::terminal term;
+  e2e::runoptions o;
+  o.cwd = s.dir.path();
+  o.ini = ini;
+  o.args = {"--watch", "1"};
+  o.stdinfd = term.slave();
+  o.stdoutfd = term.slave();
+  o.env = {{"TERM", "xterm"}};
+  e2e::child watch("tavernix", o);
+  ASSERT_TRUE(term.waitfor("(D) Dungeon")) << term.shown();
+  c.caller.send("d\r");
+  c.until("Press a key: ");
+  ASSERT_TRUE(term.waitfor("Press a key:")) << term.shown();  // the watch is on the door
+  term.type("\x1b[19~");                                       // F8
+  c.until("Choose:");
+  c.caller.send("g\r");
+  c.finish();
+  term.type("\x1d");  // detach
+  watch.wait();
+  const std::string log = e2e::readfile(s.dir.file("node1.txt"));
+  EXPECT_TRUE(contains(log, "Door Dungeon: 0 min, ended by the sysop (F8)")) << log;
+  EXPECT_FALSE(contains(c.seen, "You pressed")) << c.seen;
 }
 
 // The runner's child processes.

@@ -29,7 +29,8 @@ struct launchercall {
   // A launcher for nodes in the site's directory, its doors in doors/.
   launchercall(const e2e::scratchdir& site, const std::string& nodes, bool onstdio = false,
                std::vector<std::pair<std::string, std::string>> env = {},
-               const std::string& faketime = "@1991-12-31 23:30:00")
+               const std::string& faketime = "@1991-12-31 23:30:00",
+               const std::string& ini = "[ports]\n0 = socket 3 raw\n")
       : caller(onstdio ? 0 : 3) {
     e2e::runoptions o;
     if (onstdio) o.stdoutfd = caller.childend();
@@ -37,7 +38,7 @@ struct launchercall {
     o.args = {e2e::sourcedir() + "/docs/launcher.sh", nodes};
     o.env = {{"TAVERNIX", e2e::binary("tavernix")}, {"DOORS", site.file("doors")}};
     o.env.insert(o.env.end(), env.begin(), env.end());
-    o.ini = "[ports]\n0 = socket 3 raw\n";
+    o.ini = ini;
     o.faketime = faketime;
     o.caller = &caller;
     o.timeoutms = 30000;
