@@ -143,6 +143,31 @@ TEST(Launcher, AHangUpInsideADoorEndsTheDoorAndTheCall) {
   EXPECT_EQ(e2e::exitfiles(s.dir.path()), (std::vector<std::string>{"txexit1.$$2", "txexit1.A"}));
 }
 
+// A door whose games record caps the caller's minutes at one: the node list
+// shows the caller's own minutes while he is in it, and when the door's
+// minute is up it is ended and the caller is back at the menu.
+TEST(Launcher, ADoorsOwnTimeLimitSendsTheCallerBackToTheMenu) {
+  site s;
+  s.dir.write("doors/stay", "");
+  e2e::image arena = e2e::door("A", "Arena", 18);
+  arena.text(g::path, 60, "doors\\lord\\n%N\\").i16(g::maxtime, 1);
+  s.dir.write("node.gam", e2e::gamesfile({arena, e2e::door("G", "Bye", 0)}));
+  launcherkit::launchercall c(s.dir, "1", false, {}, "@1991-12-31 23:30:00 x30");
+  c.until("Choose:");
+  c.caller.send("a\r");
+  c.until("Staying\r\n");
+  e2e::runoptions o;
+  o.cwd = s.dir.path();
+  o.args = {"--nodes", "--plain"};
+  const std::string listed = e2e::run("tavernix", o).out;
+  EXPECT_NE(listed.find("\tJohn Smith\t1469\tdoor Arena\t"), std::string::npos) << listed;
+  c.until("Choose:");  // the door's minute is up
+  c.caller.send("g\r");
+  c.finish();
+  const std::string log = e2e::readfile(s.dir.file("logs/100%-node1.log"));
+  EXPECT_NE(log.find("Door Arena: 1 min, its time limit"), std::string::npos) << log;
+}
+
 // Two callers at once through one parameter and one games file: each takes
 // its own node, caller file, menu, log, door directory, drop file and exit
 // file, and one hanging up leaves the other's call whole.

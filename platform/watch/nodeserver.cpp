@@ -419,6 +419,20 @@ void watchhandoff(const std::string& door) {
   }
 }
 
+bool watchhandedminutes(int n, int& minutes) {
+  const std::string dir = consoledir();
+  if (!untrusteddir(dir).empty()) return false;
+  std::string text, why, run;
+  nodeline status;
+  long launcher = 0;
+  if (readstatusfile(nodestatuspath(dir, n), text, why) != 0 ||
+      !parsestatus(text, status, launcher, run) || status.node != n)
+    return false;
+  if (launcher != ::getppid() || run != processrun(launcher)) return false;
+  minutes = status.minutes;
+  return true;
+}
+
 void watchwhere(const std::string& where) {
   node.info.where = where;
   node.info.since = clockstamp();

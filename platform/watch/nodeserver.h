@@ -29,6 +29,11 @@ int watchtakeminutes();
 // A door's screen is the caller's (a door runner): only a message the sysop
 // asked to show there (send-now) is taken, the rest are refused.
 void watchdoorscreen(bool indoor);
+// The caller's minutes as the menu left them in the status file at its
+// hand-off to a door, when that hand-off was to our own launcher (our
+// parent, the same run of it): false otherwise. Read before watchpublish,
+// which removes the file.
+bool watchhandedminutes(int node, int& minutes);
 // Where the caller is now ("menu", "door NAME"), for the node line.
 void watchwhere(const std::string& where);
 // How the call ended, for the watchers.

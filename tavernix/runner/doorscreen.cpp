@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/screen/screen.h"
+#include "platform/watch/nodeserver.h"
+#include "tavernix/lastfile/lastfile_common.h"
+#include "tavernix/session.h"
 #include "tavernix/statusline.h"
 
 namespace {
@@ -16,6 +19,7 @@ constexpr char kBiosExtended = '\0';
 constexpr char kScanF8 = 66;
 
 int doorrows = 24;
+int beyondminutes = 0;
 
 std::string padded(std::string s) {
   s.resize(static_cast<std::size_t>(platform::screencols()), ' ');
@@ -24,14 +28,19 @@ std::string padded(std::string s) {
 
 }  // namespace
 
-void doorscreen(int rows) {
+void doorscreen(int rows, int beyond) {
+  beyondminutes = beyond;
   doorrows = std::min(rows, kMostScreenRows - kStatusRows);
   platform::screensetrows(doorrows + kStatusRows);
   platform::consolesetrows(doorrows);
 }
 
 void doorstatus() {
+  const int16_t door = dorparm.timeleft;
+  dorparm.timeleft = saturate16(static_cast<long long>(door) + beyondminutes);
+  platform::watchminutes(dorparm.timeleft);
   platform::videowrite(padded(firststatusline()), doorrows + 1, 1, kBlackOnGrey);
+  dorparm.timeleft = door;
 }
 
 std::string doorkeybytes(const std::string& key) {

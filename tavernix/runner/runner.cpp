@@ -159,11 +159,18 @@ int runthedoor(const doorcommand& cmd, int startdir, std::string why) {
   spec.value = cmd.channelvalue;
   spec.dirfd = startdir;
   spec.argv = &argv;
-  doorscreen(spec.rows);
+  // The door's minutes may be its games record's cap of the caller's: the
+  // menu's hand-off to our launcher says how many the caller himself has.
+  int callers = 0;
+  const bool known = platform::watchhandedminutes(dorparm.tavernix.task, callers);
+  const int beyond = known && callers > dorparm.timeleft ? callers - dorparm.timeleft : 0;
+  const bool capped =
+      known ? beyond > 0 : dorparm.game.maxtime > 0 && dorparm.timeleft >= dorparm.game.maxtime;
+  doorscreen(spec.rows, beyond);
   doorstatus();
   if (!l.local) {
-    platform::watchpublish(dorparm.tavernix.task, fieldtrim(dorparm.username), dorparm.timeleft,
-                           logline);
+    platform::watchpublish(dorparm.tavernix.task, fieldtrim(dorparm.username),
+                           dorparm.timeleft + beyond, logline);
     platform::watchwhere("door " + name);
     platform::watchdoorscreen(true);
   }
@@ -192,8 +199,6 @@ int runthedoor(const doorcommand& cmd, int startdir, std::string why) {
   }
 
   setarea("Running the door");
-  // The minutes come capped to the door's limit when it has one below them.
-  const bool capped = dorparm.game.maxtime > 0 && dorparm.timeleft >= dorparm.game.maxtime;
   starttimecount();
   platform::releasecodepages();
   const double started = platform::elapsedseconds();
