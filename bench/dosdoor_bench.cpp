@@ -23,7 +23,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #include "bench/benchnode.h"
@@ -119,39 +118,19 @@ void store(const fs::path& p, const R& record, std::size_t length) {
 // the BBS.
 void makenode(const fs::path& dir) {
   fs::create_directories(dir / "doors/dos");
-  benchnode::makenode(dir, benchnode::nodeoptions{});
-  prmrecord prm = defaultprm();
-  prm.bbstype = 1;
+  benchnode::nodeoptions o;
+  o.prompt = "Choose: ";
+  benchnode::makenode(dir, o);
+  const std::string image = readfile(dir / "node.prm");
+  prmrecord prm;
+  prm.load(reinterpret_cast<const uint8_t*>(image.data()));
   prm.comport = 0;
   prm.locked = 115200;
   prm.mintime = 0;
-  setfield(prm.bbsname, "Bench BBS");
-  setfield(prm.sysopname, "Bench Sysop");
   setfield(prm.logfile, "node.txt");
-  setfield(prm.syspath, "");
-  setfield(prm.gamefile, "node.gam");
-  setfield(prm.ansifile, "menu.ans");
-  setfield(prm.asciifile, "menu.asc");
-  setfield(prm.prompt, "Choose: ");
   store(dir / "node.prm", prm, kPrmLength);
-  std::string games;
-  for (const auto& [option, type, path] :
-       {std::tuple{"D", 16, "doors\\dos\\n%N\\"}, std::tuple{"G", 0, ""}}) {
-    gamrecord g;
-    setfield(g.name, std::string("Door ") + option);
-    g.active = -1;
-    setfield(g.offline, "");
-    setfield(g.option, option);
-    setfield(g.path, path);
-    g.doortype = static_cast<int16_t>(type);
-    setfield(g.password, "");
-    setfield(g.comment, "");
-    setfield(g.loading, "");
-    std::vector<uint8_t> rec(kGamLength);
-    g.store(rec.data());
-    games.append(rec.begin(), rec.end());
-  }
-  writefile(dir / "node.gam", games);
+  writefile(dir / "node.gam", benchnode::gamesrecord("Door D", "D", "doors\\dos\\n%N\\", 16, "") +
+                                  benchnode::gamesrecord("Door G", "G", "", 0, ""));
   writefile(dir / "menu.asc", "(D) Dungeon  (G) Goodbye\r\n");
   writefile(dir / "tavernix.ini", "[ports]\n0 = socket 3 raw\n");
   writefile(dir / "doors/dos/TXTEST.COM", readfile(fs::path(TX_DOS_DIR) / "TXTEST.COM"));
