@@ -2,6 +2,7 @@
 // socket, pipes and pseudo-terminals as standard input/output, a
 // pseudo-terminal as the serial device.
 #include "platform/fossil/driver.h"
+#include "platform/fossil/rlogin.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -347,6 +348,38 @@ TEST_F(Fossil, ListenAcceptsOneTelnetCallerOnLoopback) {
   EXPECT_EQ(drain(fd), "ok");
   platform::fossildeinit(kPort);
   EXPECT_EQ(drain(fd), "");  // closed by us at the end
+  ::close(fd);
+}
+
+// An rlogin caller: no telnet offers, the handshake read and answered, the
+// window-size message that came with it taken out of the input.
+TEST_F(Fossil, RloginListenReadsTheHandshakeAndKeepsTheWindowSize) {
+  const int port = freeport();
+  useport("rlogin listen 127.0.0.1:" + std::to_string(port));
+  bool ok = false;
+  std::thread init([&] { ok = opened(); });
+  int fd = -1;
+  for (int i = 0; i < 200 && fd < 0; ++i) {
+    fd = connectto(port);
+    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  init.join();
+  ASSERT_TRUE(ok);
+  ASSERT_GE(fd, 0);
+  sendall(fd, std::string("\0pw\0[TST]Alice\0ansi/38400\0\xFF\xFFss\0\x32\0\x84\0\0\0\0hi", 40));
+  platform::rloginfields f;
+  EXPECT_EQ(platform::fossilrloginhandshake(kPort, f), "");
+  EXPECT_EQ(f.serveruser, "[TST]Alice");
+  platform::fossilrloginanswer(kPort, "");
+  EXPECT_EQ(drain(fd), std::string(1, '\0'));  // the answer and nothing of telnet
+  EXPECT_EQ(takechars(2), "hi");
+  int rows = 0, cols = 0;
+  EXPECT_TRUE(platform::fossilscreensize(kPort, rows, cols));
+  EXPECT_EQ(rows, 50);
+  EXPECT_EQ(cols, 132);
+  EXPECT_EQ(write("\xFF"), 1);  // 8-bit: no IAC doubling
+  EXPECT_EQ(drain(fd), "\xFF");
+  platform::fossildeinit(kPort);
   ::close(fd);
 }
 
