@@ -252,7 +252,7 @@ TEST(DoorServer, SysopCommandsOnSystemsAndCallers) {
     c.send(handshake("Sesame42", user, "ansi"));
     std::string got;
     EXPECT_TRUE(c.receiveuntil(want, got)) << user << ": " << got;
-    c.send("a\r");
+    if (want == "Choose:") c.send("a\r");  // a refused caller's line is closed
     EXPECT_TRUE(e2e::endednormally(program.wait()));
     b.clearexits();
   };

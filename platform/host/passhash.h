@@ -6,7 +6,7 @@
 namespace platform {
 
 // The hash of the password with a fresh random salt ("$y$..."); "" when the
-// system could not make one (no random bytes, no yescrypt).
+// system could not make one (no libcrypt.so.1, no random bytes, no yescrypt).
 std::string passwordhash(const std::string& password);
 // The password gives the hash. An empty or malformed hash never matches.
 bool passwordmatches(const std::string& password, const std::string& hash);

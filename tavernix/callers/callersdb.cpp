@@ -1,10 +1,15 @@
 #include "tavernix/callers/callersdb.h"
 
-#include <sqlite3.h>
-
 #include "platform/host/ownerfile.h"
+#include "platform/host/sqlitelib.h"
 
 namespace {
+
+// The library, loaded by the first database opened (which checks it is there).
+const platform::sqliteapi& sq() {
+  std::string why;
+  return *platform::sqlitelibrary(why);
+}
 
 // Other nodes write briefly; a logon waits for them rather than fail.
 constexpr int kBusyMilliseconds = 10000;
@@ -44,34 +49,34 @@ CREATE TABLE calls(
 class statement {
  public:
   statement(sqlite3* db, const std::string& path, const char* sql) : db_(db), path_(path) {
-    if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK) fail();
+    if (sq().prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK) fail();
   }
-  ~statement() { sqlite3_finalize(s_); }
+  ~statement() { sq().finalize(s_); }
   statement(const statement&) = delete;
   statement& operator=(const statement&) = delete;
   statement& bind(const std::string& v) {
-    check(sqlite3_bind_text(s_, ++n_, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+    check(sq().bind_text(s_, ++n_, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
     return *this;
   }
   statement& bind(long long v) {
-    check(sqlite3_bind_int64(s_, ++n_, v));
+    check(sq().bind_int64(s_, ++n_, v));
     return *this;
   }
   // True while a row is there.
   bool step() {
-    const int rc = sqlite3_step(s_);
+    const int rc = sq().step(s_);
     if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE) fail();
     return false;
   }
-  long long integer(int col) { return sqlite3_column_int64(s_, col); }
+  long long integer(int col) { return sq().column_int64(s_, col); }
   std::string text(int col) {
-    const auto* t = sqlite3_column_text(s_, col);
+    const auto* t = sq().column_text(s_, col);
     return t ? std::string(reinterpret_cast<const char*>(t),
-                           static_cast<std::size_t>(sqlite3_column_bytes(s_, col)))
+                           static_cast<std::size_t>(sq().column_bytes(s_, col)))
              : std::string();
   }
-  [[noreturn]] void fail() { throw callersdberror(path_ + ": " + sqlite3_errmsg(db_)); }
+  [[noreturn]] void fail() { throw callersdberror(path_ + ": " + sq().errmsg(db_)); }
 
  private:
   void check(int rc) {
@@ -132,6 +137,7 @@ void readcaller(statement& s, callerrow& r) {
 }  // namespace
 
 callersdb::callersdb(const std::string& path, bool create) : path_(path) {
+  if (std::string why; platform::sqlitelibrary(why) == nullptr) throw callersdberror(path + ": " + why);
   bool exists = false;
   const std::string why = platform::ownerfilestate(path, exists);
   if (!why.empty()) throw callersdberror(path + " " + why + ": not used");
@@ -151,12 +157,12 @@ callersdb::callersdb(const std::string& path, bool create) : path_(path) {
     opendb(scratch, true);  // its close leaves everything in the file
     checkschema(true);
   } catch (const callersdberror&) {
-    sqlite3_close(db_);
+    sq().close(db_);
     db_ = nullptr;
     platform::removeownerfile(scratch);
     throw;
   }
-  sqlite3_close(db_);
+  sq().close(db_);
   db_ = nullptr;
   const std::string linked = platform::linkownerfile(scratch, path);
   if (!linked.empty()) throw callersdberror(path + ": cannot create it: " + linked);
@@ -164,24 +170,24 @@ callersdb::callersdb(const std::string& path, bool create) : path_(path) {
   checkschema(false);
 }
 
-callersdb::~callersdb() { sqlite3_close(db_); }
+callersdb::~callersdb() { sq().close(db_); }
 
 void callersdb::opendb(const std::string& file, bool scratch) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-    const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    sqlite3_close(db_);
+  if (sq().open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    const std::string why = db_ ? sq().errmsg(db_) : "out of memory";
+    sq().close(db_);
     db_ = nullptr;
     throw callersdberror(path_ + ": " + why);
   }
-  sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kBusyMilliseconds);
+  sq().extended_result_codes(db_, 1);
+  sq().busy_timeout(db_, kBusyMilliseconds);
   // A call's end must not wait for the disk: in WAL mode NORMAL keeps the
   // file sound at a power cut (the last commits may be lost, never the
   // file), and the last node to close leaves the checkpoint to the next
   // commits rather than doing it on every call's way out (a new file being
   // made is whole in itself when it closes).
-  if (!scratch) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  if (!scratch) sq().db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   execute("PRAGMA synchronous = NORMAL");
 }
 
@@ -208,7 +214,7 @@ void callersdb::checkschema(bool fresh) {
     // Schema 1 is the first; a later one adds its steps here, each in a
     // transaction of its own, from the version found.
   } catch (const callersdberror&) {
-    sqlite3_close(db_);
+    sq().close(db_);
     db_ = nullptr;
     throw;
   }
@@ -216,9 +222,9 @@ void callersdb::checkschema(bool fresh) {
 
 void callersdb::execute(const char* sql) {
   char* err = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-    const std::string why = err ? err : sqlite3_errmsg(db_);
-    sqlite3_free(err);
+  if (sq().exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    const std::string why = err ? err : sq().errmsg(db_);
+    sq().free(err);
     throw callersdberror(path_ + ": " + why);
   }
 }
@@ -245,7 +251,7 @@ bool callersdb::removesystem(const std::string& tag) {
   statement s(db_, path_, "DELETE FROM systems WHERE tag = ?");
   s.bind(tag);
   s.step();
-  return sqlite3_changes(db_) > 0;
+  return sq().changes(db_) > 0;
 }
 
 std::vector<systemrow> callersdb::systems() {
@@ -287,7 +293,7 @@ long long callersdb::addcaller(const callerrow& r) {
   s.bind(r.tag).bind(r.key).bind(r.name).bind(r.hash).bind(r.security).bind(r.minutes);
   s.bind(r.locked ? 1LL : 0LL).bind(r.pending ? 1LL : 0LL).bind(r.first).bind(r.last);
   s.step();
-  return sqlite3_last_insert_rowid(db_);
+  return sq().last_insert_rowid(db_);
 }
 
 std::vector<callerrow> callersdb::callers() {
@@ -309,7 +315,7 @@ bool callersdb::updatecaller(const callerrow& r) {
   s.bind(r.security).bind(r.minutes).bind(r.locked ? 1LL : 0LL).bind(r.pending ? 1LL : 0LL);
   s.bind(r.id);
   s.step();
-  return sqlite3_changes(db_) > 0;
+  return sq().changes(db_) > 0;
 }
 
 namespace {

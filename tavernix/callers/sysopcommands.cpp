@@ -1,9 +1,9 @@
 #include "tavernix/callers/sysopcommands.h"
 
 #include <cstdio>
-#include <iostream>
 
 #include "platform/host/clock.h"
+#include "platform/host/hostenv.h"
 #include "platform/host/passhash.h"
 #include "platform/host/settings.h"
 #include "tavernix/callers/callersdb.h"
@@ -39,8 +39,12 @@ int addsystem(const std::vector<std::string>& a) {
   if (!why.empty()) return usage(why);
   std::string password = a[2];
   // "-": from standard input, so that it is seen in no process list.
-  if (password == "-" && !std::getline(std::cin, password))
-    return failed("no password on standard input");
+  if (password == "-") {
+    std::string in;
+    if (platform::readtoend(0, 4096, in) != 0 || in.empty())
+      return failed("no password on standard input");
+    password = in.substr(0, in.find_first_of("\r\n"));
+  }
   if (password.empty() || password.size() > kPasswordMost)
     return usage("a system password has 1 to " + std::to_string(kPasswordMost) + " characters");
   systemrow row;
