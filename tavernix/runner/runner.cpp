@@ -266,9 +266,13 @@ int rundoor(const std::vector<std::string>& words) {
   int status = kRunNotStarted;
   try {
     status = runthedoor(cmd, startdir, why);
+  } catch (const programend&) {
+    // A fatal end of the menu's own (its exit file written) on the way.
   } catch (const platform::fault& f) {
     complain(f.what);
     logsafely(f.what);
+  } catch (...) {
+    complain("the door runner failed unexpectedly");
   }
   platform::watchstop();
   platform::screenstop();
