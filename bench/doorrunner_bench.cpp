@@ -2,7 +2,7 @@
 // mean echo of a key, 1 MB of door output reaching the caller, an idle
 // runner's wake-ups and processor time, and its proportional memory (PSS).
 // The caller is a loopback TCP connection; the door is this program.
-//   doorrunner_bench [idle-seconds]   (default 10)
+//   doorrunner_bench [idle-seconds [runners]]   (default 10 s, 8 runners side by side)
 //   doorrunner_bench door echo|flood|idle   (the door, on descriptor 3)
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -36,7 +36,6 @@ using clk = std::chrono::steady_clock;
 constexpr int kEchoes = 2000;
 constexpr std::size_t kFlood = 1 << 20;
 constexpr int kFloodRuns = 5;
-constexpr int kPssRunners = 8;
 
 double since(clk::time_point t) { return std::chrono::duration<double>(clk::now() - t).count(); }
 
@@ -259,6 +258,7 @@ pid_t childof(pid_t pid) {
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "door") return door(argv[2]);
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+  const int side = argc > 2 ? std::max(1, std::atoi(argv[2])) : 8;
   signal(SIGPIPE, SIG_IGN);
   const fs::path dir = makenode();
 
@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
   const idleresult ir = idle(runners[0].first, seconds);
   const long pssone = field(runners[0].first, "smaps_rollup", "Pss:");
   const long pssdoor = field(childof(runners[0].first), "smaps_rollup", "Pss:");
-  for (int i = 1; i < kPssRunners; ++i) {
+  for (int i = 1; i < side; ++i) {
     tcppair(caller, line);
     runners.push_back({start(true, line, dir, "idle"), caller});
     close(line);
@@ -303,7 +303,7 @@ int main(int argc, char** argv) {
   std::printf("idle: share of a core (%%)               %9.4f   %9.4f\n", ib.cpu, ir.cpu);
   std::printf("PSS (KiB): the door %ld bare, %ld under a runner; the runner %ld alone, "
               "%ld each of %d side by side\n",
-              pssbare, pssdoor, pssone, psssum / kPssRunners, kPssRunners);
+              pssbare, pssdoor, pssone, psssum / side, side);
   for (auto& [pid, c] : runners) finish(pid, c);
   fs::remove_all(dir);
   return 0;
