@@ -391,12 +391,12 @@ TEST(DoorRunner, FloodsBothWaysPassWhole) {
   EXPECT_EQ(got, std::string(1000000, 'x') + "done\r\n");
 }
 
-// A local session: the sysop's terminal is the caller's side and the door
-// gets a terminal of its own.
+// A local session: the sysop's terminal is the caller's side (in Unicode, as
+// the menu drew it) and the door gets a terminal of its own.
 TEST(DoorRunner, ALocalSessionRunsTheDoorOnTheSysopsTerminal) {
   doornode n(1);
   n.rec.i16(x::tavernix + p::comport, 255);
-  n.door("[ -t 0 ] && printf 'local door %s\\r\\n' \"$(stty size)\"\n");
+  n.door("[ -t 0 ] && printf 'local door %s \\311\\r\\n' \"$(stty size)\"\n");
   e2e::terminal sysop;
   n.dir.write("txexit1.A", n.rec.bytes);
   e2e::runoptions o;
@@ -406,7 +406,7 @@ TEST(DoorRunner, ALocalSessionRunsTheDoorOnTheSysopsTerminal) {
   o.stdoutfd = sysop.slave();
   const e2e::runresult r = e2e::run("tavernix", o);
   EXPECT_TRUE(r.exited && r.status == 0) << r.status << r.err;
-  EXPECT_TRUE(sysop.waitfor("local door 24 80")) << sysop.shown();
+  EXPECT_TRUE(sysop.waitfor("local door 24 80 \xE2\x95\x94")) << sysop.shown();
   EXPECT_FALSE(e2e::exists(n.dir.file("node1.sock")));
 }
 

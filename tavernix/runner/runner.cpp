@@ -111,6 +111,8 @@ int openline(line& l) {
   if (l.local) {
     l.port = kLocalLinePort;
     l.setting = platform::portsetting{};  // standard I/O
+    // The sysop's terminal, which the menu's screen drew in Unicode.
+    l.setting.utf8 = true;
     uint8_t revision = 0;
     open = platform::fossilinitwith(l.port, l.setting, revision) == platform::kFossilSignature;
   } else if (platform::settings().port(dorparm.tavernix.comport).kind == "listen") {
