@@ -124,6 +124,26 @@ TEST(DoorServer, RloginCallerOfAnotherBoardGetsTheMenuAndHerDropFile) {
   EXPECT_NE(list.out.find("TST"), std::string::npos) << list.out;
   EXPECT_NE(list.out.find("Alice"), std::string::npos) << list.out;
 }
+// A calling system's own section wins over [callers]; the sysop's own
+// value for one caller wins over both.
+TEST(DoorServer, SecurityAndMinutesOfASystemAndOfOneCaller) {
+  addedsystem b;
+  b.ini += "[system TST]\nsecurity = 50\nminutes = 30\n";
+  const auto call = [&b](const std::string& user) {
+    e2e::socketcaller caller(3);
+    e2e::child program("tavernix", b.options(1, "2026-03-12 14:10:30", &caller));
+    caller.send(handshake("Sesame42", user, "xtrn=A"));
+    EXPECT_TRUE(e2e::endednormally(program.wait()));
+    const e2e::image rec = e2e::exitrecord(b.dir.file("txexit1.A"));
+    b.clearexits();
+    return std::to_string(rec.geti16(x::privlevel)) + " " + lines(b.door32()).at(8);
+  };
+  EXPECT_EQ(call("[TST]Alice"), "50 30");
+  EXPECT_EQ(b.sysop({"--caller", "[TST]Alice", "minutes", "45"}).status, 0);
+  EXPECT_EQ(call("[TST]Alice"), "50 45");
+  EXPECT_EQ(call("[TST]Bert"), "50 30");
+}
+
 // xtrn= in the terminal type: straight to that door, and the run after it
 // (the launcher's next one on the same connection) ends the call.
 TEST(DoorServer, XtrnGoesStraightToTheDoorAndTheCallEndsAfterIt) {
