@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <link.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -255,35 +257,43 @@ int opendirectory(const std::string& dir) {
 
 bool changedir(const std::string& dir) { return ::chdir(dir.c_str()) == 0; }
 
-void releasecodepages() {
-  char self[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return;
-  self[n] = '\0';
-  FILE* maps = std::fopen("/proc/self/smaps", "re");
-  if (maps == nullptr) return;
-  char line[4608];
-  unsigned long from = 0, to = 0;
-  bool candidate = false;
-  while (std::fgets(line, sizeof line, maps) != nullptr) {
-    unsigned long a = 0, b = 0;
-    char perms[8] = "";
-    char path[4096] = "";
-    long anonymous = -1;
-    // "from-to perms offset dev inode path" heads each mapping: the
-    // executable's own, never written (code, constants, headers).
-    if (std::sscanf(line, "%lx-%lx %7s %*s %*s %*s %4095s", &a, &b, perms, path) >= 3) {
-      from = a;
-      to = b;
-      candidate = perms[0] == 'r' && perms[1] == '-' && perms[3] == 'p' && std::strcmp(path, self) == 0;
-    } else if (candidate && std::sscanf(line, "Anonymous: %ld kB", &anonymous) == 1) {
-      // A page of it that was written (relocations) has no copy in the file.
-      if (anonymous == 0) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-      candidate = false;
+namespace {
+
+// The executable's loaded segments (the first object dl_iterate_phdr names).
+int releasesegments(dl_phdr_info* info, std::size_t, void*) {
+  const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  auto down = [&](uintptr_t a) { return a & ~(page - 1); };
+  auto up = [&](uintptr_t a) { return (a + page - 1) & ~(page - 1); };
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& p = info->dlpi_phdr[i];
+    if (p.p_type != PT_LOAD || (p.p_flags & PF_W) != 0) continue;
+    uintptr_t from = down(info->dlpi_addr + p.p_vaddr),
+              to = up(info->dlpi_addr + p.p_vaddr + p.p_memsz);
+    // A page shared with a written segment (relocations, data) has no copy
+    // in the file: it is kept.
+    for (int j = 0; j < info->dlpi_phnum; ++j) {
+      const ElfW(Phdr)& w = info->dlpi_phdr[j];
+      if (w.p_type != PT_LOAD || (w.p_flags & PF_W) == 0) continue;
+      const uintptr_t wfrom = down(info->dlpi_addr + w.p_vaddr),
+                      wto = up(info->dlpi_addr + w.p_vaddr + w.p_memsz);
+      if (wfrom < to && wto > from) {
+        if (wfrom > from)
+          to = wfrom;
+        else
+          from = std::min(to, wto);
+      }
     }
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
   }
-  std::fclose(maps);
+  return 1;  // the executable only
 }
+
+}  // namespace
+
+// The segments the program headers load without write access: code,
+// constants and the headers the loader read (read from them, not from
+// /proc/self/smaps, which costs a walk of every page table).
+void releasecodepages() { ::dl_iterate_phdr(releasesegments, nullptr); }
 
 std::string signalname(int sig) {
   const char* abbrev = ::sigabbrev_np(sig);
