@@ -1,5 +1,6 @@
 #include "tavernix/menu.h"
 
+#include <memory>
 #include <string>
 
 #include "platform/host/dosfile.h"
@@ -53,7 +54,8 @@ void showmenufile(int16_t& stopflag) {
   if (!f.open(name, platform::filemode::read)) return;
   debugline("Showing File " + name);
 
-  std::string chunk(static_cast<std::size_t>(kChunk), '\0');
+  // Left unfilled: only the pages a read lands in are touched.
+  const std::unique_ptr<char[]> chunk(new char[static_cast<std::size_t>(kChunk)]);
   std::string line;  // a line that runs across chunks, or ends in LF alone
   auto render = [&](std::string_view text) {
     checkcarrier();
@@ -69,10 +71,10 @@ void showmenufile(int16_t& stopflag) {
   };
   long at = 0;
   for (;;) {
-    const long got = f.readat(at, chunk.data(), kChunk);
+    const long got = f.readat(at, chunk.get(), kChunk);
     if (got <= 0) break;
     at += got;
-    std::string_view data(chunk.data(), static_cast<std::size_t>(got));
+    std::string_view data(chunk.get(), static_cast<std::size_t>(got));
     while (!data.empty()) {
       const std::size_t lf = data.find('\n');
       if (lf == std::string_view::npos) {
