@@ -596,6 +596,10 @@ void writewholefile(const std::string& dospath, std::string_view bytes, bool pri
   writehostwhole(pathforwriting(dospath), bytes, modefor(privatefile));
 }
 
+void writehostfile(const std::string& hostpath, std::string_view bytes, bool privatefile) {
+  writehostwhole(hostpath, bytes, modefor(privatefile));
+}
+
 void writesecretfile(const std::string& dospath, std::string_view bytes) {
   writehostwhole(pathforwriting(dospath), bytes, newmode::ownfirst);
 }

@@ -117,6 +117,9 @@ bool samedosfile(const std::string& a, const std::string& b);
 // way may be a link. privatefile: the site's mode for secret files ([dropfiles]
 // mode, owner-only by default); otherwise a file replaced keeps its mode.
 void writewholefile(const std::string& dospath, std::string_view bytes, bool privatefile = false);
+// writewholefile for a host path as spelled (no component looked up in
+// another case): a file of this system's own whose readers open that path.
+void writehostfile(const std::string& hostpath, std::string_view bytes, bool privatefile = false);
 // writewholefile for a file with secrets that is the sysop's own to share or
 // not: a new one is readable by the owner only, one replaced keeps its mode.
 void writesecretfile(const std::string& dospath, std::string_view bytes);

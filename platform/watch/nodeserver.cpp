@@ -412,8 +412,8 @@ void watchhandoff(const std::string& door) {
   status.since = clockstamp();
   const long launcher = ::getppid();
   try {
-    writewholefile(nodestatuspath(node.dir, status.node),
-                   statustext(status, launcher, processrun(launcher)), true);
+    writehostfile(nodestatuspath(node.dir, status.node),
+                  statustext(status, launcher, processrun(launcher)), true);
   } catch (const fault& f) {
     say("Console: " + f.what);
   }
