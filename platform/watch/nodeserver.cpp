@@ -138,13 +138,17 @@ void pump(peer& p) {
   interest(p);
 }
 
+bool anywatcher() {
+  for (const peer& p : node.peers)
+    if (p.fd >= 0 && p.watching) return true;
+  return false;
+}
+
 // A newer screen goes out whole; a watcher still taking the last one gets
 // it when that is done, so a slow one skips screens rather than piles them.
 // False when the screen is as last sent (or nobody watches).
 bool publishframe() {
-  bool watched = false;
-  for (const peer& p : node.peers) watched = watched || (p.fd >= 0 && p.watching);
-  if (!watched) return false;
+  if (!anywatcher()) return false;
   std::string frame = currentframe();
   if (frame == node.lastframe) return false;
   node.lastframe.swap(frame);
@@ -466,7 +470,8 @@ int watchtakeminutes() {
 void watchstop() {
   if (!node.on) return;
   node.on = false;
-  const std::string last = currentframe();
+  // The screen is read and encoded only for a watcher to send it to.
+  const std::string last = anywatcher() ? currentframe() : std::string();
   const std::string end = (node.goeson ? "next " : "end ") +
                           (node.ending.empty() ? std::string("the node ended") : node.ending) +
                           "\n";
