@@ -372,6 +372,11 @@ TEST_F(Fossil, RloginListenReadsTheHandshakeAndKeepsTheWindowSize) {
   EXPECT_EQ(f.serveruser, "[TST]Alice");
   platform::fossilrloginanswer(kPort, "");
   EXPECT_EQ(drain(fd), std::string(1, '\0'));  // the answer and nothing of telnet
+  // The window size is asked for out of band, never in the stream.
+  char urgent = 0;
+  for (int i = 0; i < 100 && ::recv(fd, &urgent, 1, MSG_OOB | MSG_DONTWAIT) != 1; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(static_cast<unsigned char>(urgent), 0x80);
   EXPECT_EQ(takechars(2), "hi");
   int rows = 0, cols = 0;
   EXPECT_TRUE(platform::fossilscreensize(kPort, rows, cols));

@@ -2,6 +2,7 @@
 #include "platform/fossil/rlogin.h"
 
 #include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -28,6 +29,13 @@ bool heldmatches(const rloginwindow& w) {
 }
 
 int net16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
+
+bool tcpsocket(int fd) {
+  int protocol = 0;
+  socklen_t len = sizeof protocol;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PROTOCOL, &protocol, &len) == 0 &&
+         protocol == IPPROTO_TCP;
+}
 
 }  // namespace
 
@@ -126,6 +134,14 @@ void fossilrloginanswer(int port, const std::string& refusal) {
   if (!refusal.empty()) bytes += refusal + "\r\n";
   fossilqueue(*p, bytes);
   fossilwaitoutput(port, 2000);
+  // Ask for the window size as RFC 1282 has the server do: the control byte
+  // 80h as TCP urgent data, which a client that knows nothing of it never
+  // sees in its stream. Only on TCP: a local socket pair's out-of-band byte
+  // stops a plain reader at it; there the client sends its size unasked.
+  if (refusal.empty() && tcpsocket(p->outfd) && p->out.empty()) {
+    const char request = static_cast<char>(0x80);
+    (void)::send(p->outfd, &request, 1, MSG_OOB | MSG_NOSIGNAL | MSG_DONTWAIT);
+  }
 }
 
 bool fossilrloginline(int port) {

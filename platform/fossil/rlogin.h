@@ -40,8 +40,9 @@ void rloginfilter(rloginwindow& w, const uint8_t* in, std::size_t n, std::string
 // listen ..."): read the handshake, giving up after kRloginHandshakeSeconds.
 // "" when it came whole (bytes after it wait as input), else the reason.
 std::string fossilrloginhandshake(int port, rloginfields& fields);
-// Answer the handshake: a NUL byte lets the caller in; a refusal is sent as
-// rlogin's error form (byte 01h and the text), then the line is drained.
+// Answer the handshake: a NUL byte lets the caller in (and the window size is
+// asked for with the urgent byte 80h on TCP); a refusal is sent as rlogin's
+// error form (byte 01h and the text), then the line is drained.
 void fossilrloginanswer(int port, const std::string& refusal);
 // The port is an open rlogin line.
 bool fossilrloginline(int port);
