@@ -7,6 +7,7 @@
 #include "common/recordfile.h"
 #include "platform/watch/nodeserver.h"
 #include "tavernix/callerline.h"
+#include "tavernix/callers/doorserver.h"
 #include "tavernix/doorfile/doorfile.h"
 #include "tavernix/fatal.h"
 #include "tavernix/lineinput.h"
@@ -100,6 +101,7 @@ bool passwordtest() {
     writerecord("dorparm" + task + ".dat", kDorparmLength, 1, image, true);
   }
 
+  takescreensize(dorparm);  // a door server's rlogin caller may have told it by now
   std::string label;
   if (const doorkind* kind = doorkindfor(dorparm.game.doortype)) {
     label = kind->label;

@@ -109,13 +109,16 @@ TEST(DoorServer, RloginCallerOfAnotherBoardGetsTheMenuAndHerDropFile) {
   ASSERT_TRUE(caller.receiveuntil("Choose:", got)) << got;
   EXPECT_EQ(got[0], '\0');  // the handshake's answer comes first
   EXPECT_NE(got.find("(A) Arena"), std::string::npos);
-  caller.send("a\r");
+  // Her client tells its window size at the menu: the hand-off takes it.
+  caller.send(std::string("\xFF\xFFss\x00\x32\x00\x84\x00\x00\x00\x00", 12) + "a\r");
   const e2e::runresult r = program.wait();
   EXPECT_TRUE(e2e::endednormally(r)) << r.err;
   EXPECT_EQ(b.exitfiles(), std::vector<std::string>{"txexit1.A"});
   const e2e::image rec = e2e::exitrecord(b.dir.file("txexit1.A"));
   EXPECT_EQ(rec.gettext(x::username, 36), std::string("Alice") + std::string(31, ' '));
   EXPECT_EQ(rec.geti16(x::privlevel), 10);
+  EXPECT_EQ(rec.geti16(x::scrlength), 50);
+  EXPECT_EQ(rec.geti16(x::scrwidth), 132);
   const std::vector<std::string> d = lines(b.door32());
   ASSERT_GE(d.size(), 11u) << b.door32();
   EXPECT_EQ(d[5], "Alice");

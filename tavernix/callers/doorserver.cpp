@@ -105,11 +105,7 @@ void fillcaller(dorparmrecord& dp, callersdb& db, const callerrow& c, long long 
                          (now > started ? now - started : 0);
   dp.timeleft = saturate16(left > 0 ? left / 60 : 0);
   dp.calls = saturate16(c.calls);
-  int rows = 0, cols = 0;
-  if (platform::fossilscreensize(dp.tavernix.comport, rows, cols)) {
-    dp.scrlength = saturate16(rows);
-    dp.scrwidth = saturate16(cols);
-  }
+  takescreensize(dp);
 }
 
 long terminalrate(const std::string& terminal) {
@@ -193,6 +189,16 @@ void readdoorserver(dorparmrecord& dp) {
   } catch (const callersdberror& e) {
     logline("Callers database " + std::string(e.what()));
     endcall("Not available now.", "Callers database unusable");
+  }
+}
+
+void takescreensize(dorparmrecord& dp) {
+  if (dp.tavernix.bbstype != 8 || !platform::fossilrloginline(dp.tavernix.comport)) return;
+  platform::fossilservice();  // an answer to the request may be waiting
+  int rows = 0, cols = 0;
+  if (platform::fossilscreensize(dp.tavernix.comport, rows, cols)) {
+    dp.scrlength = saturate16(rows);
+    dp.scrwidth = saturate16(cols);
   }
 }
 

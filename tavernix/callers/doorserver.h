@@ -9,6 +9,10 @@
 // error 12 (refused, or its one door done). The line is opened here.
 void readdoorserver(dorparmrecord& dp);
 
+// The caller's screen from the rlogin client's window size, when one came
+// (before the menu, or since: the hand-off's drop file takes it).
+void takescreensize(dorparmrecord& dp);
+
 // A run of a call that is not a menu run (the door runner, the exit record
 // in dorparm, its line open): take part in the node's door-server call, so
 // that an end of the call there (carrier lost, time up) counts it too.
