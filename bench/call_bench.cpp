@@ -2,6 +2,7 @@
 // and writes, run the same way by the same launcher (docs/launcher.sh):
 //   whole    a call through the launcher: the menu, door A, back, Q (Return to BBS)
 //   menu     one menu call without the launcher: the menu, A, the exit file
+//   door     the door pass for A without the launcher (the program's --door)
 //   busy     CPU per tavernix run with 8 and with 64 menu calls at once, every node
 //            in one directory
 //   held     a new caller's first menu byte through the launcher with none and
@@ -281,6 +282,30 @@ sample menucall(const listener& l, const fs::path& dir, const std::vector<std::s
   return {seconds(t0, t1), cpuofchildren() - cpu0};
 }
 
+// One door pass as the launcher runs it for A: the program's --door on the
+// exit file a menu call left, the door's line to the caller.
+sample doorpass(const listener& l, const fs::path& dir, const std::vector<std::string>& e,
+                const std::string& program) {
+  int caller = -1, server = -1;
+  l.connectpair(caller, server);
+  const double cpu0 = cpuofchildren();
+  const auto t0 = clk::now();
+  const pid_t pid =
+      benchnode::startchild({program, "--door", "txexit1.A", "--dir",
+                             (dir / "doors" / "lord").string(), "./lord", "n1/DOOR32.SYS"},
+                            dir, e, server);
+  ::close(server);
+  std::string got;
+  if (!until(caller, kDoorLine, got)) {
+    std::fprintf(stderr, "call_bench: no door line from %s\n", program.c_str());
+    std::exit(1);
+  }
+  waitok(pid, program.c_str());  // the caller stays on the line
+  const auto t1 = clk::now();
+  ::close(caller);
+  return {seconds(t0, t1), cpuofchildren() - cpu0};
+}
+
 // Every node 1..count at once, rounds times: CPU per run.
 double busycpu(const listener& l, const fs::path& dir, const std::vector<std::string>& e,
                const std::string& program, int count, int rounds) {
@@ -333,13 +358,16 @@ double firstbyte(const listener& l, const fs::path& dir, const std::vector<std::
   return seconds(t0, t1);
 }
 
+// target 0: a figure with no target.
 void report(const char* what, const sample& tx, const sample& c, double target) {
   const double w = tx.wall / c.wall, u = tx.cpu / c.cpu;
   std::printf(
       "%s\n  tavernix   %8.3f ms wall %8.3f ms CPU\n  C same I/O %8.3f ms wall %8.3f ms CPU\n"
-      "  ratio      %8.2f wall %8.2f CPU (target within %.2f: %s)\n",
-      what, tx.wall * 1000, tx.cpu * 1000, c.wall * 1000, c.cpu * 1000, w, u, target,
-      w <= target && u <= target ? "met" : "MISSED");
+      "  ratio      %8.2f wall %8.2f CPU",
+      what, tx.wall * 1000, tx.cpu * 1000, c.wall * 1000, c.cpu * 1000, w, u);
+  if (target > 0)
+    std::printf(" (target within %.2f: %s)", target, w <= target && u <= target ? "met" : "MISSED");
+  std::printf("\n");
 }
 
 sample medianof(const std::vector<sample>& v) {
@@ -377,7 +405,8 @@ int main(int argc, char** argv) {
   const fs::path tavernix = benchnode::tavernixbeside("call_bench");
   const fs::path launcher = fs::path(TX_SOURCE_DIR) / "docs" / "launcher.sh";
   // For timing one call from outside (farm-bench): "--make ROOT" makes the
-  // node, "--one ROOT whole|menu tavernix|c" runs one call on it.
+  // node, "--one ROOT whole|menu|door tavernix|c" runs one call on it (door:
+  // the pass for A, on the exit file a menu call left).
   if (argc > 2 && std::string(argv[1]) == "--make") {
     makecallsite(argv[2], "(A) The Door   (Q) Goodbye\r\n");
     return 0;
@@ -388,6 +417,8 @@ int main(int argc, char** argv) {
     const listener one;
     if (std::string(argv[3]) == "whole")
       wholecall(one, dir, environment(dir, program, 8), launcher);
+    else if (std::string(argv[3]) == "door")
+      doorpass(one, dir, environment(dir, program, 8), program.string());
     else
       menucall(one, dir, environment(dir, program, 8), program.string(), "1");
     return 0;
@@ -412,16 +443,22 @@ int main(int argc, char** argv) {
     wholecall(l, dir, txenv, launcher);
     wholecall(l, dir, cenv, launcher);
   }
-  std::vector<sample> txwhole, cwhole, txmenu, cmenu;
+  std::vector<sample> txwhole, cwhole, txmenu, cmenu, txdoor, cdoor;
   for (int i = 0; i < runs; ++i) {
     txwhole.push_back(wholecall(l, dir, txenv, launcher));
     cwhole.push_back(wholecall(l, dir, cenv, launcher));
     txmenu.push_back(menucall(l, dir, txenv, tavernix.string(), "1"));
+    txdoor.push_back(doorpass(l, dir, txenv, tavernix.string()));  // on the exit file just left
     cmenu.push_back(menucall(l, dir, cenv, samecall.string(), "1"));
+    cdoor.push_back(doorpass(l, dir, cenv, samecall.string()));
   }
   report("whole call through the launcher (menu, door A, back, Q)", medianof(txwhole),
          medianof(cwhole), 1.05);
   report("one menu call (menu, A, drop file, exit file)", medianof(txmenu), medianof(cmenu), 1.15);
+  // The runner gives the door a terminal of its own and relays it; the C
+  // program hands the door the caller's socket itself.
+  report("one door pass for A (--door: the door started, its line, back)", medianof(txdoor),
+         medianof(cdoor), 0);
 
   // CPU per run with many nodes busy in one directory.
   const int rounds = std::max(2, runs / 4);
