@@ -404,7 +404,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   const fs::path tavernix = benchnode::tavernixbeside("call_bench");
   const fs::path launcher = fs::path(TX_SOURCE_DIR) / "docs" / "launcher.sh";
-  // For timing one call from outside (farm-bench): "--make ROOT" makes the
+  // For timing one call from outside (a whole-process timer): "--make ROOT" makes the
   // node, "--one ROOT whole|menu|door tavernix|c" runs one call on it (door:
   // the pass for A, on the exit file a menu call left).
   if (argc > 2 && std::string(argv[1]) == "--make") {
