@@ -236,74 +236,74 @@ void waitok(pid_t pid, const char* what) {
   }
 }
 
+// One timed run: the program started with a caller on the line; done()
+// waits for it and gives its wall time and its CPU.
+struct timedrun {
+  int caller = -1;
+  pid_t pid = -1;
+  double cpu0 = 0;
+  clk::time_point t0;
+  timedrun(const listener& l, const fs::path& dir, const std::vector<std::string>& e,
+           const std::vector<std::string>& argv) {
+    int server = -1;
+    l.connectpair(caller, server);
+    cpu0 = cpuofchildren();
+    t0 = clk::now();
+    pid = benchnode::startchild(argv, dir, e, server);
+    ::close(server);
+  }
+  sample done(const char* what) {
+    waitok(pid, what);
+    const auto t1 = clk::now();
+    ::close(caller);
+    return {seconds(t0, t1), cpuofchildren() - cpu0};
+  }
+};
+
 // A whole call through the launcher: menu, A, the door's line, menu, Q.
 sample wholecall(const listener& l, const fs::path& dir, const std::vector<std::string>& e,
                  const fs::path& launcher) {
-  int caller = -1, server = -1;
-  l.connectpair(caller, server);
-  const double cpu0 = cpuofchildren();
-  const auto t0 = clk::now();
-  const pid_t pid = benchnode::startchild({"/bin/sh", launcher.string(), "1"}, dir, e, server);
-  ::close(server);
+  timedrun run(l, dir, e, {"/bin/sh", launcher.string(), "1"});
   std::string got;
-  bool ok = until(caller, kPrompt, got);
-  ok = ok && ::write(caller, "A\r", 2) == 2 && until(caller, kDoorLine, got);
+  bool ok = until(run.caller, kPrompt, got);
+  ok = ok && ::write(run.caller, "A\r", 2) == 2 && until(run.caller, kDoorLine, got);
   got.erase(0, got.find(kDoorLine));
-  ok = ok && until(caller, kPrompt, got) && ::write(caller, "Q\r", 2) == 2;
-  drainclosed(caller);
-  waitok(pid, "the launcher");
-  const auto t1 = clk::now();
-  ::close(caller);
+  ok = ok && until(run.caller, kPrompt, got) && ::write(run.caller, "Q\r", 2) == 2;
+  drainclosed(run.caller);
+  const sample s = run.done("the launcher");
   if (!ok) {
     std::fprintf(stderr, "call_bench: the whole call went wrong: %s\n", got.c_str());
     std::exit(1);
   }
-  return {seconds(t0, t1), cpuofchildren() - cpu0};
+  return s;
 }
 
 // One menu call: the program with the caller on descriptor 3, A picked.
 sample menucall(const listener& l, const fs::path& dir, const std::vector<std::string>& e,
                 const std::string& program, const std::string& node) {
-  int caller = -1, server = -1;
-  l.connectpair(caller, server);
-  const double cpu0 = cpuofchildren();
-  const auto t0 = clk::now();
-  const pid_t pid = benchnode::startchild({program, "/Pnode.prm", "/N" + node}, dir, e, server);
-  ::close(server);
+  timedrun run(l, dir, e, {program, "/Pnode.prm", "/N" + node});
   std::string got;
-  if (!until(caller, kPrompt, got) || ::write(caller, "A\r", 2) != 2) {
+  if (!until(run.caller, kPrompt, got) || ::write(run.caller, "A\r", 2) != 2) {
     std::fprintf(stderr, "call_bench: no prompt from %s\n", program.c_str());
     std::exit(1);
   }
-  drainclosed(caller);
-  waitok(pid, program.c_str());
-  const auto t1 = clk::now();
-  ::close(caller);
-  return {seconds(t0, t1), cpuofchildren() - cpu0};
+  drainclosed(run.caller);
+  return run.done(program.c_str());
 }
 
 // One door pass as the launcher runs it for A: the program's --door on the
 // exit file a menu call left, the door's line to the caller.
 sample doorpass(const listener& l, const fs::path& dir, const std::vector<std::string>& e,
                 const std::string& program) {
-  int caller = -1, server = -1;
-  l.connectpair(caller, server);
-  const double cpu0 = cpuofchildren();
-  const auto t0 = clk::now();
-  const pid_t pid =
-      benchnode::startchild({program, "--door", "txexit1.A", "--dir",
-                             (dir / "doors" / "lord").string(), "./lord", "n1/DOOR32.SYS"},
-                            dir, e, server);
-  ::close(server);
+  timedrun run(l, dir, e,
+               {program, "--door", "txexit1.A", "--dir", (dir / "doors" / "lord").string(),
+                "./lord", "n1/DOOR32.SYS"});
   std::string got;
-  if (!until(caller, kDoorLine, got)) {
+  if (!until(run.caller, kDoorLine, got)) {
     std::fprintf(stderr, "call_bench: no door line from %s\n", program.c_str());
     std::exit(1);
   }
-  waitok(pid, program.c_str());  // the caller stays on the line
-  const auto t1 = clk::now();
-  ::close(caller);
-  return {seconds(t0, t1), cpuofchildren() - cpu0};
+  return run.done(program.c_str());  // the caller stays on the line
 }
 
 // Every node 1..count at once, rounds times: CPU per run.
