@@ -1,6 +1,7 @@
 // The door runner beside the same door run bare on the caller's socket: the
 // mean echo of a key, 1 MB of door output reaching the caller, an idle
-// runner's wake-ups and processor time, and its proportional memory (PSS).
+// runner's wake-ups and processor time, and its proportional memory (PSS)
+// idle, right after a key and (idle-seconds 60 or more) a minute after it.
 // The caller is a loopback TCP connection; the door is this program.
 //   doorrunner_bench [idle-seconds [runners]]   (default 10 s, 8 runners side by side)
 //   doorrunner_bench door echo|flood|idle   (the door, on descriptor 3)
@@ -96,32 +97,37 @@ void tcppair(int& caller, int& line) {
 
 std::string self() { return fs::read_symlink("/proc/self/exe").string(); }
 
-// A node directory with the exit file of a DOOR32.SYS door handed to a caller
-// on socket 3 (telnet off: the bare door sees no telnet either).
-fs::path makenode() {
+// A directory with the exit files of nodes 1..nodes, each a DOOR32.SYS door
+// handed to a caller on socket 3 (telnet off: the bare door sees no telnet
+// either).
+fs::path makenode(int nodes) {
   const fs::path dir = fs::temp_directory_path() / ("doorrunner_bench." + std::to_string(getpid()));
   fs::create_directories(dir / "console");
   dorparmrecord dp;
   dp.tavernix = defaultprm();
   dp.tavernix.comport = 0;
-  dp.tavernix.task = 1;
   setfield(dp.tavernix.logfile, "");
   setfield(dp.game.name, "Bench door");
   dp.game.doortype = 18;
   setfield(dp.username, "Bench Caller");
   dp.timeleft = 600;
   dp.scrlength = 24;
-  uint8_t image[kDorparmLength];
-  dp.store(image);
-  benchnode::writefile(dir / "txexit1.A", std::string(reinterpret_cast<char*>(image), sizeof image));
+  for (int node = 1; node <= nodes; ++node) {
+    dp.tavernix.task = static_cast<decltype(dp.tavernix.task)>(node);
+    uint8_t image[kDorparmLength];
+    dp.store(image);
+    benchnode::writefile(dir / ("txexit" + std::to_string(node) + ".A"),
+                         std::string(reinterpret_cast<char*>(image), sizeof image));
+  }
   benchnode::writefile(dir / "tavernix.ini",
                        "[ports]\n0 = socket 3 raw\n[console]\ndir = " + (dir / "console").string() + "\n");
   return dir;
 }
 
 // Start the door bare (its caller's line at descriptor 3) or through the
-// runner; returns the pid of what was started.
-pid_t start(bool runner, int line, const fs::path& dir, const std::string& what) {
+// runner of the node; returns the pid of what was started.
+pid_t start(bool runner, int line, const fs::path& dir, const std::string& what, int node = 1) {
+  const std::string exitfile = "txexit" + std::to_string(node) + ".A";
   const std::string me = self();
   const std::string tavernix = (fs::path(me).parent_path() / "tavernix").string();
   const pid_t pid = fork();
@@ -130,7 +136,7 @@ pid_t start(bool runner, int line, const fs::path& dir, const std::string& what)
   if (chdir(dir.c_str()) != 0) _exit(127);
   setenv("TAVERNIX_INI", (dir / "tavernix.ini").c_str(), 1);
   if (runner)
-    execl(tavernix.c_str(), "tavernix", "--door", "txexit1.A", "--", me.c_str(), "door",
+    execl(tavernix.c_str(), "tavernix", "--door", exitfile.c_str(), "--", me.c_str(), "door",
           what.c_str(), static_cast<char*>(nullptr));
   else
     execl(me.c_str(), me.c_str(), "door", what.c_str(), static_cast<char*>(nullptr));
@@ -253,6 +259,20 @@ pid_t childof(pid_t pid) {
   return kid;
 }
 
+long psseach(const std::vector<std::pair<pid_t, int>>& runners) {
+  long sum = 0;
+  for (const auto& [pid, c] : runners) sum += field(pid, "smaps_rollup", "Pss:");
+  return sum / static_cast<long>(runners.size());
+}
+
+// A key to the first n runners' doors; the PSS of the first n afterwards.
+long keyed(const std::vector<std::pair<pid_t, int>>& runners, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (write(runners[i].second, "k", 1) != 1) std::exit(1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return psseach({runners.begin(), runners.begin() + static_cast<long>(n)});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -260,7 +280,7 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
   const int side = argc > 2 ? std::max(1, std::atoi(argv[2])) : 8;
   signal(SIGPIPE, SIG_IGN);
-  const fs::path dir = makenode();
+  const fs::path dir = makenode(side);
 
   const echoresult eb = echoes(false, dir), er = echoes(true, dir);
   std::printf("echo of one key, %d keys (microseconds)   bare door   through the runner\n",
@@ -281,8 +301,8 @@ int main(int argc, char** argv) {
   finish(bare, caller);
   close(line);
 
-  // One runner alone, then more beside it (they share the program's pages);
-  // all on node 1's exit file: only the first publishes the node.
+  // One runner alone, then more beside it (they share the program's pages),
+  // each on a node of its own.
   std::vector<std::pair<pid_t, int>> runners;
   tcppair(caller, line);
   runners.push_back({start(true, line, dir, "idle"), caller});
@@ -292,18 +312,28 @@ int main(int argc, char** argv) {
   const long pssdoor = field(childof(runners[0].first), "smaps_rollup", "Pss:");
   for (int i = 1; i < side; ++i) {
     tcppair(caller, line);
-    runners.push_back({start(true, line, dir, "idle"), caller});
+    runners.push_back({start(true, line, dir, "idle", i + 1), caller});
     close(line);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  long psssum = 0;
-  for (auto& [pid, c] : runners) psssum += field(pid, "smaps_rollup", "Pss:");
+  const long pssidle = psseach(runners);
+  // A key through each: what the relay runs for it is mapped again.
+  const long psskeyone = keyed(runners, 1);
+  const long psskey = keyed(runners, runners.size());
   std::printf("idle for %.0f s: wake-ups                %9ld   %9ld   (the runner)\n", seconds,
               ib.wakes, ir.wakes);
   std::printf("idle: share of a core (%%)               %9.4f   %9.4f\n", ib.cpu, ir.cpu);
-  std::printf("PSS (KiB): the door %ld bare, %ld under a runner; the runner %ld alone, "
-              "%ld each of %d side by side\n",
-              pssbare, pssdoor, pssone, psssum / side, side);
+  std::printf("PSS (KiB): the door %ld bare, %ld under a runner\n", pssbare, pssdoor);
+  std::printf("  a runner idle since its start        %6ld alone   %6ld each of %d side by side\n",
+              pssone, pssidle, side);
+  std::printf("  right after a key                    %6ld alone   %6ld each of %d\n", psskeyone,
+              psskey, side);
+  if (seconds >= 60) {
+    // Past the next minute's count after the key.
+    std::this_thread::sleep_for(std::chrono::seconds(61));
+    std::printf("  a minute after a key                           %6ld each of %d\n",
+                psseach(runners), side);
+  }
   for (auto& [pid, c] : runners) finish(pid, c);
   fs::remove_all(dir);
   return 0;
