@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/fossil/driver.h"
+#include "platform/host/codepages.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
 #include "platform/watch/nodeserver.h"
@@ -24,6 +25,8 @@ struct deadkeyboard {
   dev_t dev = 0;
   ino_t ino = 0;
 } dead;
+
+bool releasecode = false;  // at the next wait that blocks
 
 bool samefile(int fd, const deadkeyboard& d) {
   struct stat st {};
@@ -72,6 +75,8 @@ sigset_t heldsignals() {
 }
 
 }  // namespace
+
+void releasecodeatnextwait() { releasecode = true; }
 
 void waitwatch(int fd, int what, waitready ready, void* context) {
   for (watch& w : watches())
@@ -122,7 +127,12 @@ void waitevents(int timeoutms) {
   for (const watch& x : watching) fds.push_back({x.fd, pollevents(x.what), 0});
   const timespec limit{timeoutms / 1000, (timeoutms % 1000) * 1000000L};
   // An interrupted wait just ends early: every caller loops.
-  ::ppoll(fds.data(), fds.size(), &limit, &before);
+  if (releasecode && timeoutms > 0) {
+    releasecode = false;
+    ppollreleasingcode(fds.data(), fds.size(), &limit, &before);
+  } else {
+    ::ppoll(fds.data(), fds.size(), &limit, &before);
+  }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (withkeys && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) markdead(kfd);
   fossilservice();

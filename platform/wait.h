@@ -13,6 +13,11 @@ namespace platform {
 // DCD) is looked at at least once a second.
 void waitevents(int timeoutms);
 
+// The next wait that blocks first gives back the program's code pages
+// (ppollreleasingcode): for a wait likely to be long, so that an idle process
+// holds next to none of them. What runs after it maps its own again.
+void releasecodeatnextwait();
+
 // Descriptors of platform code's own (a listening socket, the connections of
 // sysops watching the screen from elsewhere) join every wait: a wait also
 // ends when one is ready, and then calls ready(fd, what, context) with the

@@ -2,10 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <link.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -256,44 +254,6 @@ int opendirectory(const std::string& dir) {
 }
 
 bool changedir(const std::string& dir) { return ::chdir(dir.c_str()) == 0; }
-
-namespace {
-
-// The executable's loaded segments (the first object dl_iterate_phdr names).
-int releasesegments(dl_phdr_info* info, std::size_t, void*) {
-  const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-  auto down = [&](uintptr_t a) { return a & ~(page - 1); };
-  auto up = [&](uintptr_t a) { return (a + page - 1) & ~(page - 1); };
-  for (int i = 0; i < info->dlpi_phnum; ++i) {
-    const ElfW(Phdr)& p = info->dlpi_phdr[i];
-    if (p.p_type != PT_LOAD || (p.p_flags & PF_W) != 0) continue;
-    uintptr_t from = down(info->dlpi_addr + p.p_vaddr),
-              to = up(info->dlpi_addr + p.p_vaddr + p.p_memsz);
-    // A page shared with a written segment (relocations, data) has no copy
-    // in the file: it is kept.
-    for (int j = 0; j < info->dlpi_phnum; ++j) {
-      const ElfW(Phdr)& w = info->dlpi_phdr[j];
-      if (w.p_type != PT_LOAD || (w.p_flags & PF_W) == 0) continue;
-      const uintptr_t wfrom = down(info->dlpi_addr + w.p_vaddr),
-                      wto = up(info->dlpi_addr + w.p_vaddr + w.p_memsz);
-      if (wfrom < to && wto > from) {
-        if (wfrom > from)
-          to = wfrom;
-        else
-          from = std::min(to, wto);
-      }
-    }
-    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-  }
-  return 1;  // the executable only
-}
-
-}  // namespace
-
-// The segments the program headers load without write access: code,
-// constants and the headers the loader read (read from them, not from
-// /proc/self/smaps, which costs a walk of every page table).
-void releasecodepages() { ::dl_iterate_phdr(releasesegments, nullptr); }
 
 std::string signalname(int sig) {
   const char* abbrev = ::sigabbrev_np(sig);

@@ -44,11 +44,6 @@ bool doorgone(int pid);
 int opendirectory(const std::string& dir);
 bool changedir(const std::string& dir);
 
-// Give back the program's pages mapped so far from its file and never
-// written (start-up's code and constants): what runs from now on maps its
-// own again from the page cache. A long wait then holds only what it uses.
-void releasecodepages();
-
 // The signal's name, "SIGHUP"; "signal N" for one without.
 std::string signalname(int sig);
 

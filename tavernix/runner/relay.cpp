@@ -143,6 +143,10 @@ relayresult relaydoor(int lineport, platform::doorchannel& c, int pid, bool capp
   relayresult result;
   const int ends = platform::catchdoorends();
   if (ends >= 0) platform::waitwatch(ends, platform::kWaitRead, onchildend);
+  // An idle runner holds next to none of the program's pages: they go at
+  // its first wait and at each minute's count (its only wake-ups while
+  // nothing moves), not on every key, which would map them again each time.
+  platform::releasecodeatnextwait();
   for (;;) {
     fromcaller(r);
     for (std::string key = platform::keypoll(); !key.empty(); key = platform::keypoll()) {
@@ -166,6 +170,7 @@ relayresult relaydoor(int lineport, platform::doorchannel& c, int pid, bool capp
       break;
     }
     const bool counted = counttime();
+    if (counted) platform::releasecodeatnextwait();
     if (fromconsole(r) || counted) doorstatus();
     if (dorparm.timeleft <= 0) {
       result.how = capped ? doorending::doortimeup : doorending::timeup;

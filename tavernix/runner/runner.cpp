@@ -202,7 +202,6 @@ int runthedoor(const doorcommand& cmd, int startdir, std::string why) {
 
   setarea("Running the door");
   starttimecount();
-  platform::releasecodepages();
   const double started = platform::elapsedseconds();
   relayresult r;
   try {
