@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <set>
 
 #include "platform/host/dirlisting.h"
 #include "platform/host/fault.h"
@@ -271,6 +272,12 @@ enum class mayadd {
   any,      // from the first missing one on, all are taken as given
 };
 
+// Host paths found in their exact spelling in this run.
+std::set<std::string>& foundexactly() {
+  static std::set<std::string> found;
+  return found;
+}
+
 bool walkpath(const std::string& dospath, std::string& hostpath, mayadd missing, std::string* why) {
   auto fail = [why](const std::string& path, int err) {
     if (why) *why = path + ": " + std::strerror(err);
@@ -298,6 +305,24 @@ bool walkpath(const std::string& dospath, std::string& hostpath, mayadd missing,
     base = "/";
   }
   const std::vector<std::string> parts = components(rest);
+  // A path of several components that was found spelled exactly as asked:
+  // while it is still there, the walk would find each component in its exact
+  // spelling again, so one look at the whole path does.
+  std::string exact = base;
+  std::size_t named = 0;
+  for (const std::string& part : parts)
+    if (part != ".") {
+      exact = joinpath(exact, part);
+      ++named;
+    }
+  const bool shortcut = missing != mayadd::any && named >= 2;
+  if (shortcut && foundexactly().count(exact) != 0) {
+    if (isthere(exact)) {
+      hostpath = exact;
+      return true;
+    }
+    foundexactly().erase(exact);
+  }
   std::string cur = base;
   bool added = false;  // cur is missing: the rest is taken as given
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -323,6 +348,7 @@ bool walkpath(const std::string& dospath, std::string& hostpath, mayadd missing,
   if (cur.empty()) cur = ".";
   if (parts.empty() && !isdirectory(cur) && !(missing == mayadd::any && !isthere(cur)))
     return fail(cur, isthere(cur) ? ENOTDIR : ENOENT);
+  if (shortcut && !added && cur == exact) foundexactly().insert(exact);
   hostpath = cur;
   return true;
 }

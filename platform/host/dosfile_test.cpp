@@ -101,6 +101,17 @@ TEST_F(dosfiletest, exactspellingwinsoverothercase) {
   std::string bytes;
   ASSERT_TRUE(readwholefile("file.TXT", bytes));
   EXPECT_TRUE(bytes == "mixed" || bytes == "upper");
+
+  // A path found in its exact spelling, then replaced by others in another
+  // case (its directory too), is found in the new spelling.
+  s.mkdir("Sub");
+  s.file("Sub/Door.Sys", "x");
+  EXPECT_EQ(resolved("Sub\\Door.Sys"), "Sub/Door.Sys");
+  EXPECT_EQ(resolved("Sub\\Door.Sys"), "Sub/Door.Sys");
+  ASSERT_EQ(::unlink((s / "Sub/Door.Sys").c_str()), 0);
+  ASSERT_EQ(::rename((s / "Sub").c_str(), (s / "SUB").c_str()), 0);
+  s.file("SUB/DOOR.SYS", "y");
+  EXPECT_EQ(resolved("Sub\\Door.Sys"), "SUB/DOOR.SYS");
 }
 
 TEST_F(dosfiletest, createwritesintotheexistingspelling) {
