@@ -425,8 +425,8 @@ std::vector<findentry> dosfind(const std::string& pattern, int attr, bool readon
   std::string dir;
   if (dirpart.empty()) {
     dir = ".";
-  } else if (!resolvepath(dirpart, dir) || !isdirectory(dir)) {
-    return out;
+  } else if (!resolvepath(dirpart, dir)) {
+    return out;  // where dir is no directory, nothing below is found nor listed
   }
   findentry e;
   if (namepart.find_first_of("*?") == std::string::npos) {

@@ -222,6 +222,8 @@ TEST_F(dosfiletest, dosfindmatcheswildcardsandattributes) {
   EXPECT_EQ(names("C:\\nodir\\*.*", 0), "");
   EXPECT_EQ(names("E:\\*.*", 0), "");
   EXPECT_EQ(names("C:\\OPUS\\", 0x37), "");
+  EXPECT_EQ(names("README\\*.*", 0x37), "");  // a file is no directory to search
+  EXPECT_EQ(names("README\\readme", 0x37), "");
 
   const std::vector<findentry> one = dosfind("LASTUS01.bbs", 0x27);
   ASSERT_EQ(one.size(), 1u);
