@@ -36,8 +36,12 @@ callersocket callersocketof(int fd) {
   socklen_t len = sizeof type;
   if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0 || type != SOCK_STREAM)
     return callersocket::none;
+  return streamsocketof(fd);
+}
+
+callersocket streamsocketof(int fd) {
   int listening = 0;
-  len = sizeof listening;
+  socklen_t len = sizeof listening;
   if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening != 0)
     return callersocket::none;
   sockaddr_storage peer{};

@@ -12,6 +12,8 @@ enum class callersocket {
 // What fd is: a stream socket that is not listening and has a local address
 // of its own but no peer (a reset leaves ENOTCONN) had a caller who is gone.
 callersocket callersocketof(int fd);
+// The same for fd known to be a stream socket.
+callersocket streamsocketof(int fd);
 // True when fd is open here and is a connected stream socket.
 bool connectedsocket(int fd);
 
