@@ -53,9 +53,8 @@ int door(const std::string& what) {
   }
   if (what == "flood") {
     // When it started writing, first: the caller's clock is the same one.
-    const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             clk::now().time_since_epoch())
-                             .count();
+    const long long ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(clk::now().time_since_epoch()).count();
     if (write(3, &ns, sizeof ns) != sizeof ns) return 1;
     std::memset(buf, 'x', sizeof buf);
     for (std::size_t sent = 0; sent < kFlood;) {
@@ -119,8 +118,8 @@ fs::path makenode(int nodes) {
     benchnode::writefile(dir / ("txexit" + std::to_string(node) + ".A"),
                          std::string(reinterpret_cast<char*>(image), sizeof image));
   }
-  benchnode::writefile(dir / "tavernix.ini",
-                       "[ports]\n0 = socket 3 raw\n[console]\ndir = " + (dir / "console").string() + "\n");
+  benchnode::writefile(dir / "tavernix.ini", "[ports]\n0 = socket 3 raw\n[console]\ndir = " +
+                                                 (dir / "console").string() + "\n");
   return dir;
 }
 
@@ -200,10 +199,10 @@ double flood(bool runner, const fs::path& dir) {
     if (!readexactly(caller, reinterpret_cast<char*>(&started), sizeof started) ||
         !readexactly(caller, buf.data(), kFlood))
       std::exit(1);
-    const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                              clk::now().time_since_epoch())
-                              .count();
-    best = std::max(best, static_cast<double>(kFlood) / (static_cast<double>(now - started) / 1e9) / 1e6);
+    const long long now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(clk::now().time_since_epoch()).count();
+    best = std::max(best,
+                    static_cast<double>(kFlood) / (static_cast<double>(now - started) / 1e9) / 1e6);
     finish(pid, caller);
   }
   return best;
@@ -285,8 +284,8 @@ int main(int argc, char** argv) {
   const echoresult eb = echoes(false, dir), er = echoes(true, dir);
   std::printf("echo of one key, %d keys (microseconds)   bare door   through the runner\n",
               kEchoes);
-  std::printf("  mean                                  %9.1f   %9.1f   (+%.1f)\n", eb.mean,
-              er.mean, er.mean - eb.mean);
+  std::printf("  mean                                  %9.1f   %9.1f   (+%.1f)\n", eb.mean, er.mean,
+              er.mean - eb.mean);
   std::printf("  median                                %9.1f   %9.1f\n", eb.p50, er.p50);
   std::printf("  99th percentile                       %9.1f   %9.1f\n", eb.p99, er.p99);
 

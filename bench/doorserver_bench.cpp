@@ -60,7 +60,8 @@ struct board {
 
   // Node files for BBS type 8 and a database with the system TST, the
   // board's caller Alice (password "tulip77") and more callers beside.
-  board(const fs::path& d, const fs::path& t, const std::string& ini, int callers) : dir(d), tavernix(t) {
+  board(const fs::path& d, const fs::path& t, const std::string& ini, int callers)
+      : dir(d), tavernix(t) {
     fs::remove_all(dir);
     benchnode::nodeoptions o;
     o.prompt = "Choose: ";
@@ -111,9 +112,9 @@ struct board {
   pid_t start(int node, int& mine) const {
     int sv[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) std::exit(1);
-    const pid_t pid = benchnode::startchild(
-        {tavernix.string(), "/Pnode.prm", "/N" + std::to_string(node)}, dir,
-        {"PATH=/usr/bin:/bin", "TERM=dumb", "HOME=" + dir.string()}, sv[1]);
+    const pid_t pid =
+        benchnode::startchild({tavernix.string(), "/Pnode.prm", "/N" + std::to_string(node)}, dir,
+                              {"PATH=/usr/bin:/bin", "TERM=dumb", "HOME=" + dir.string()}, sv[1]);
     ::close(sv[1]);
     mine = sv[0];  // close-on-exec: the other callers' runs never hold it open
     return pid;
@@ -189,7 +190,8 @@ std::vector<double> logoncalls(const board& b, int runs) {
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
   const fs::path tavernix = benchnode::tavernixbeside("doorserver_bench");
-  const fs::path root = fs::temp_directory_path() / ("txbench-doorserver-" + std::to_string(::getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / ("txbench-doorserver-" + std::to_string(::getpid()));
   const std::string rini = "[ports]\n0 = rlogin socket 3\n";
   const std::string tini = "[ports]\n0 = socket 3\n";
 
@@ -248,15 +250,17 @@ int main(int argc, char** argv) {
   fs::current_path(cwd);
   const std::string log = board::readall(many.dir / "node.log");
   const bool locked = log.find("locked") != std::string::npos;
-  std::printf("  %d at once         %7.1f ms to every menu; %d menus, %lld logons counted, %lld "
-              "calls left open\n",
-              kAtOnce, t1 - t0, menus, calls, open);
-  std::printf("                       minutes used %lld s (at least %d, every end once: %s); "
-              "\"database is locked\": %s\n",
-              used, kAtOnce * 60,
-              used >= kAtOnce * 60 && used < kAtOnce * 61 && calls == kAtOnce && open == 0 ? "met"
-                                                                                          : "MISSED",
-              locked ? "SEEN" : "never");
+  std::printf(
+      "  %d at once         %7.1f ms to every menu; %d menus, %lld logons counted, %lld "
+      "calls left open\n",
+      kAtOnce, t1 - t0, menus, calls, open);
+  std::printf(
+      "                       minutes used %lld s (at least %d, every end once: %s); "
+      "\"database is locked\": %s\n",
+      used, kAtOnce * 60,
+      used >= kAtOnce * 60 && used < kAtOnce * 61 && calls == kAtOnce && open == 0 ? "met"
+                                                                                   : "MISSED",
+      locked ? "SEEN" : "never");
   if (!std::getenv("TX_BENCH_KEEP")) fs::remove_all(root);
   return 0;
 }

@@ -218,9 +218,9 @@ double runnercall(const fs::path& dir, const fs::path& tavernix, const fs::path&
   fs::copy_file(keep, dir / "txexit1.D", fs::copy_options::overwrite_existing);
   caller c;
   const double started = nowms();
-  const int pid = benchnode::startchild({tavernix.string(), "--door", "txexit1.D", "--dir",
-                                         "doors/dos", "--dosbox", conf, command},
-                                        dir, environment(), c.theirs);
+  const int pid = benchnode::startchild(
+      {tavernix.string(), "--door", "txexit1.D", "--dir", "doors/dos", "--dosbox", conf, command},
+      dir, environment(), c.theirs);
   close(c.theirs);
   c.theirs = -1;
   std::string seen;
@@ -251,10 +251,10 @@ double dosboxcall(const fs::path& dir, double idleseconds, idlecost* cost) {
   env.push_back("SDL_VIDEODRIVER=dummy");
   env.push_back("SDL_AUDIODRIVER=dummy");
   const double started = nowms();
-  const int pid = benchnode::startchild(
-      {"/usr/bin/dosbox", "-conf", (dir / "doors/dosbox.conf").string(), "-conf",
-       (dir / "alone.conf").string(), "-noconsole", "-exit"},
-      dir / "doors/dos", env);
+  const int pid =
+      benchnode::startchild({"/usr/bin/dosbox", "-conf", (dir / "doors/dosbox.conf").string(),
+                             "-conf", (dir / "alone.conf").string(), "-noconsole", "-exit"},
+                            dir / "doors/dos", env);
   pollfd f{lfd, POLLIN, 0};
   if (poll(&f, 1, 20000) <= 0) fail("DOSBox did not dial");
   const int fd = accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC);
@@ -292,20 +292,24 @@ int main(int argc, char** argv) {
     alone.push_back(dosboxcall(dir, idleseconds, i == 0 ? &withoutrunner : nullptr));
   }
   idlecost polling, pollingmax;
-  runnercall(dir, tavernix, keep, idleseconds, &polling, "doors/dosbox.conf", "TXTEST N%N\\DOOR.SYS /B");
-  runnercall(dir, tavernix, keep, idleseconds, &pollingmax, "doors/max.conf", "TXTEST N%N\\DOOR.SYS /B");
+  runnercall(dir, tavernix, keep, idleseconds, &polling, "doors/dosbox.conf",
+             "TXTEST N%N\\DOOR.SYS /B");
+  runnercall(dir, tavernix, keep, idleseconds, &pollingmax, "doors/max.conf",
+             "TXTEST N%N\\DOOR.SYS /B");
   std::printf("DOS door (TXTEST.COM) under DOSBox, docs/dos/dosbox.conf (cycles=3000), %d runs\n",
               runs);
   std::printf("  pick at the menu to the door's first byte: median %.0f ms, worst %.0f ms\n",
               median(pick), *std::max_element(pick.begin(), pick.end()));
   std::printf("  start to first byte: runner + DOSBox %.0f ms, DOSBox alone %.0f ms (medians)\n",
               median(runner), median(alone));
-  std::printf("  door waiting for a key, %.0f s: DOSBox %.1f%% of a core behind the runner, "
-              "%.1f%% alone; the runner %.2f%%\n",
-              idleseconds, withrunner.dosbox, withoutrunner.dosbox, withrunner.runner);
-  std::printf("  a door polling for its key without a halt (TXTEST /B): DOSBox %.1f%% of a core, "
-              "%.1f%% with cycles=max\n",
-              polling.dosbox, pollingmax.dosbox);
+  std::printf(
+      "  door waiting for a key, %.0f s: DOSBox %.1f%% of a core behind the runner, "
+      "%.1f%% alone; the runner %.2f%%\n",
+      idleseconds, withrunner.dosbox, withoutrunner.dosbox, withrunner.runner);
+  std::printf(
+      "  a door polling for its key without a halt (TXTEST /B): DOSBox %.1f%% of a core, "
+      "%.1f%% with cycles=max\n",
+      polling.dosbox, pollingmax.dosbox);
   fs::remove_all(dir);
   return 0;
 }

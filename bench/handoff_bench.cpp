@@ -170,7 +170,8 @@ int main(int argc, char** argv) {
   else
     fs::remove_all(dir);
 
-  const double dt = benchnode::median(doortimes), bt = benchnode::median(basetimes), st = benchnode::median(sameiotimes);
+  const double dt = benchnode::median(doortimes), bt = benchnode::median(basetimes),
+               st = benchnode::median(sameiotimes);
   const double ratio = dt / bt, sameioratio = dt / st;
   const double doormib = static_cast<double>(doormem) / 1024.0;
   std::printf("one-shot hand-off, %d doors, %d runs each (median)\n", kDoors, runs);

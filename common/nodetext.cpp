@@ -38,4 +38,3 @@ std::size_t nodemark(std::string_view text) {
 }
 
 bool pernode(std::string_view text) { return nodemark(text) != std::string_view::npos; }
-

@@ -19,8 +19,7 @@ struct result {
 };
 
 bool same(const result& a, const result& b) {
-  return a.data == b.data && a.w.count == b.w.count && a.w.rows == b.w.rows &&
-         a.w.cols == b.w.cols;
+  return a.data == b.data && a.w.count == b.w.count && a.w.rows == b.w.rows && a.w.cols == b.w.cols;
 }
 
 void piece(result& r, const uint8_t* in, std::size_t n) {
@@ -69,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string w;
     std::string longer(reinterpret_cast<const char*>(data), size);
     longer += std::string(3, '\0');
-    fuzzkit::check(platform::parserloginhandshake(reinterpret_cast<const uint8_t*>(longer.data()),
-                                                  longer.size(), g, u, w) ==
-                       platform::rloginparse::malformed,
-                   "more bytes never mend a malformed handshake");
+    fuzzkit::check(
+        platform::parserloginhandshake(reinterpret_cast<const uint8_t*>(longer.data()),
+                                       longer.size(), g, u, w) == platform::rloginparse::malformed,
+        "more bytes never mend a malformed handshake");
   }
   return 0;
 }

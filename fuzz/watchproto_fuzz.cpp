@@ -63,11 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     platform::nodeline back;
     long pidback = 0;
     std::string runback;
-    fuzzkit::check(platform::parsestatus(platform::statustext(n, pid, run), back, pidback,
-                                         runback) &&
-                       pidback == pid && runback == run &&
-                       platform::nodeanswertext(back) == platform::nodeanswertext(n),
-                   "a status file writes back to itself");
+    fuzzkit::check(
+        platform::parsestatus(platform::statustext(n, pid, run), back, pidback, runback) &&
+            pidback == pid && runback == run &&
+            platform::nodeanswertext(back) == platform::nodeanswertext(n),
+        "a status file writes back to itself");
     fuzzkit::check(platform::parsenodeline(platform::nodeanswertext(n), back) &&
                        platform::nodeanswertext(back) == platform::nodeanswertext(n) &&
                        platform::nodeanswertext(n).size() < platform::kWatchLineMax,

@@ -17,10 +17,16 @@ TEST(CheckDir, PerNodePathsNeedOnlyTheirParent) {
     const char* path;
     int16_t want;
   } cases[] = {
-      {"drop\\node%N\\", -1},   {"drop\\n%n\\work\\", -1}, {"%N\\", -1},
-      {"missing\\node%N\\", 0}, {"missing\\", 0},          {"drop\\", -1},
+      {"drop\\node%N\\", -1},
+      {"drop\\n%n\\work\\", -1},
+      {"%N\\", -1},
+      {"missing\\node%N\\", 0},
+      {"missing\\", 0},
+      {"drop\\", -1},
       // The per-node level stands in q%, which must be there; %% is no node.
-      {"q%%\\n%N\\", -1},     {"drop\\q%%\\n%N\\", 0},  {"q%%\\", -1},
+      {"q%%\\n%N\\", -1},
+      {"drop\\q%%\\n%N\\", 0},
+      {"q%%\\", -1},
   };
   for (const auto& c : cases) {
     std::string path = c.path;

@@ -17,9 +17,12 @@ int helpwithothers(const std::vector<std::string>&) {
 
 // Add an option with one row (its handler declared in its own header).
 const longoption kOptions[] = {
-    {"--help", helpwithothers, ""},        {"--version", helpwithothers, ""},
-    {"--nodes", nodesoption, kNodesUsage}, {"--watch", watchoption, kWatchUsage},
-    {"--send", sendoption, kSendUsage},    {"--time", timeoption, kTimeUsage},
+    {"--help", helpwithothers, ""},
+    {"--version", helpwithothers, ""},
+    {"--nodes", nodesoption, kNodesUsage},
+    {"--watch", watchoption, kWatchUsage},
+    {"--send", sendoption, kSendUsage},
+    {"--time", timeoption, kTimeUsage},
     {"--door", rundoor, kDoorUsage},
     {"--add-system", addsystemoption, kAddSystemUsage},
     {"--remove-system", removesystemoption, kRemoveSystemUsage},

@@ -41,8 +41,8 @@ struct board {
     dir.write("menu.asc", "(A) Arena\r\n");
     e2e::image locked = e2e::door("L", "Locked", 18);
     locked.i16(e2e::gam::privil, 100);  // more than a caller's security of 10
-    dir.write("node.gam", e2e::gamesfile({e2e::door("A", "Arena", 18), e2e::door("Q", "Quit", 0),
-                                          locked}));
+    dir.write("node.gam",
+              e2e::gamesfile({e2e::door("A", "Arena", 18), e2e::door("Q", "Quit", 0), locked}));
   }
   // A run on the node at that time; the caller's end kept for later runs
   // of the same call when keep is set (a launcher's connection).
@@ -79,8 +79,10 @@ struct board {
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out(1);
   for (char c : text) {
-    if (c == '\n') out.emplace_back();
-    else if (c != '\r') out.back() += c;
+    if (c == '\n')
+      out.emplace_back();
+    else if (c != '\r')
+      out.back() += c;
   }
   if (out.back().empty()) out.pop_back();
   return out;
@@ -296,7 +298,8 @@ TEST(DoorServer, SysopCommandsOnSystemsAndCallers) {
       {{"--remove-system", "XYZ"}, 1},
       {{"--callers", "extra"}, 2},
   };
-  for (const auto& w : wrong) EXPECT_EQ(b.sysop(w.args).status, w.status) << w.args[0] << " " << w.args[1];
+  for (const auto& w : wrong)
+    EXPECT_EQ(b.sysop(w.args).status, w.status) << w.args[0] << " " << w.args[1];
   EXPECT_EQ(b.sysop({"--remove-system", "TST"}).status, 0);
   call("[TST]Alice", "Login refused.");
   EXPECT_EQ(e2e::readfile(b.dir.file("tavernix-callers.db")).find("Sesame42"), std::string::npos);
@@ -359,7 +362,8 @@ TEST(DoorServer, ADamagedOrForeignDatabaseIsRefusedAndKept) {
     const std::string bytes = S_ISREG(before.st_mode) ? e2e::readfile(path) : "";
     const e2e::runresult list = b.sysop({"--callers"});
     EXPECT_EQ(list.status, 1) << c.name;
-    EXPECT_NE(list.err.find("tavernix-callers.db"), std::string::npos) << c.name << ": " << list.err;
+    EXPECT_NE(list.err.find("tavernix-callers.db"), std::string::npos)
+        << c.name << ": " << list.err;
     EXPECT_NE(list.err.find(c.why), std::string::npos) << c.name << ": " << list.err;
     e2e::socketcaller caller(3);
     e2e::runoptions o = b.options(1, "2026-03-12 14:10:30", &caller);
@@ -401,8 +405,7 @@ TEST(DoorServer, TheDoorRunnerServesTheRloginLineAndEndsTheCall) {
   e2e::child runner("tavernix", o);
   ASSERT_TRUE(caller.receiveuntil("ready", got)) << got;
   caller.send(std::string("\xFF\xFFss\x00\x32\x00\x84\x00\x00\x00\x00", 12) + "hello\xFF\n");
-  for (int i = 0; i < 100 && e2e::readfile(b.dir.file("got")).empty(); ++i)
-    caller.receive(20, 20);
+  for (int i = 0; i < 100 && e2e::readfile(b.dir.file("got")).empty(); ++i) caller.receive(20, 20);
   EXPECT_EQ(e2e::readfile(b.dir.file("got")), "hello\xFF");
   caller.hangup();
   const e2e::runresult r = runner.wait();

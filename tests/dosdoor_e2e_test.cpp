@@ -82,7 +82,8 @@ struct site {
 
 // A caller of the site's launcher, on the real clock: DOSBox keeps its own time.
 struct call : launcherkit::launchercall {
-  call(const site& s, const std::string& nodes, const std::string& ini = "[ports]\n0 = socket 3 raw\n")
+  call(const site& s, const std::string& nodes,
+       const std::string& ini = "[ports]\n0 = socket 3 raw\n")
       : launchercall(s.dir, nodes, false, {}, "", ini) {}
 };
 
@@ -152,7 +153,7 @@ TEST(DosDoor, TheSysopsF8EndsDosboxAndTheMenuComesBack) {
   c.caller.send("d\r");
   c.until("Press a key: ");
   ASSERT_TRUE(term.waitfor("Press a key:")) << term.shown();  // the watch is on the door
-  term.type("\x1b[19~");                                       // F8
+  term.type("\x1b[19~");                                      // F8
   c.until("Choose:");
   c.caller.send("g\r");
   c.finish();
@@ -174,8 +175,8 @@ std::vector<int> children(int parent) {
     const std::string stat = e2e::readfile("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t close = stat.rfind(')');
     int ppid = 0;
-    if (close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %*c %d", &ppid) == 1 &&
-        ppid == parent)
+    if (close != std::string::npos &&
+        std::sscanf(stat.c_str() + close + 1, " %*c %d", &ppid) == 1 && ppid == parent)
       out.push_back(pid);
   }
   ::closedir(d);
@@ -201,8 +202,9 @@ struct runnernode {
         .text(x::selection, 10, "D");
     dir.write("txexit1.D", rec.bytes);
     dosdoor(dir, "doors/dos");
-    dir.write("doors/dos/n1/DOOR.SYS", "COM1:\r\n115200\r\n8\r\n1\r\n115200\r\nN\r\nN\r\nY\r\nY\r\n"
-                                       "John Smith\r\n");
+    dir.write("doors/dos/n1/DOOR.SYS",
+              "COM1:\r\n115200\r\n8\r\n1\r\n115200\r\nN\r\nN\r\nY\r\nY\r\n"
+              "John Smith\r\n");
   }
   void start(const std::string& ini = "", const std::string& conf = "doors/dosbox.conf",
              const std::string& faketime = "") {

@@ -136,8 +136,7 @@ TEST(Launcher, AHangUpInsideADoorEndsTheDoorAndTheCall) {
   c.caller.hangup();
   const e2e::runresult r = c.finish();
   EXPECT_LT(std::chrono::steady_clock::now() - hungup, std::chrono::seconds(6));
-  EXPECT_NE(r.err.find("launcher: caller dropped carrier in the door"), std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("launcher: caller dropped carrier in the door"), std::string::npos) << r.err;
   const int pgid = std::stoi(e2e::readfile(s.dir.file("doors/door.pid")));
   EXPECT_TRUE(::kill(-pgid, 0) != 0 && errno == ESRCH) << "the door's group lives on";
   EXPECT_EQ(e2e::exitfiles(s.dir.path()), (std::vector<std::string>{"txexit1.$$2", "txexit1.A"}));

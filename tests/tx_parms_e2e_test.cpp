@@ -342,10 +342,8 @@ TEST(TxParms, NamesThatFindNoExitFile) {
     std::vector<std::string> args;
     std::string shown;
   } cases[] = {
-      {{"txexit1.b"}, "TXEXIT1.B"},
-      {{"txexit1.?"}, "TXEXIT1.?"},  // no wildcards
-      {{"txexit1.*"}, "TXEXIT1.*"},
-      {{"nodir/txexit1.A"}, "NODIR/TXEXIT1.A"},
+      {{"txexit1.b"}, "TXEXIT1.B"},         {{"txexit1.?"}, "TXEXIT1.?"},  // no wildcards
+      {{"txexit1.*"}, "TXEXIT1.*"},         {{"nodir/txexit1.A"}, "NODIR/TXEXIT1.A"},
       {{"x:\\txexit1.A"}, "X:\\TXEXIT1.A"},  // an unmapped drive
   };
   for (const auto& c : cases) {

@@ -908,8 +908,8 @@ TEST(WatchNodes, TheWatchFollowsTheCallerIntoTheDoorAndBack) {
   n.caller.send("a\r");
   // The door's 24 rows, and the menu's status line under them.
   auto indoor = [](const dump& x) {
-    return x.rows == 25 && x.row(1).find("In the door") == 0 &&
-           x.row(25).find("John Smith") == 0 && x.row(25).find("1469 min") != std::string::npos;
+    return x.rows == 25 && x.row(1).find("In the door") == 0 && x.row(25).find("John Smith") == 0 &&
+           x.row(25).find("1469 min") != std::string::npos;
   };
   ASSERT_TRUE(w.sees(indoor, d)) << [&] {
     std::string all;

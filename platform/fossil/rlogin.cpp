@@ -33,8 +33,7 @@ int net16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
 bool tcpsocket(int fd) {
   int protocol = 0;
   socklen_t len = sizeof protocol;
-  return ::getsockopt(fd, SOL_SOCKET, SO_PROTOCOL, &protocol, &len) == 0 &&
-         protocol == IPPROTO_TCP;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PROTOCOL, &protocol, &len) == 0 && protocol == IPPROTO_TCP;
 }
 
 }  // namespace
@@ -54,8 +53,8 @@ rloginparse parserloginhandshake(const uint8_t* data, std::size_t n, rloginfield
     const std::size_t start = at;
     while (at < n && data[at] != 0 && at - start <= kRloginFieldMost) ++at;
     if (at - start > kRloginFieldMost) {
-      why = std::string("the ") + names[i] + " is longer than " +
-            std::to_string(kRloginFieldMost) + " bytes";
+      why = std::string("the ") + names[i] + " is longer than " + std::to_string(kRloginFieldMost) +
+            " bytes";
       return rloginparse::malformed;
     }
     if (at == n) return rloginparse::incomplete;
@@ -112,8 +111,9 @@ std::string fossilrloginhandshake(int port, rloginfields& fields) {
     }
     if (have == sizeof buf) return "the handshake is too long";
     const double left = deadline - monotonicseconds();
-    if (left <= 0) return "no complete handshake within " +
-                          std::to_string(static_cast<int>(kRloginHandshakeSeconds)) + " seconds";
+    if (left <= 0)
+      return "no complete handshake within " +
+             std::to_string(static_cast<int>(kRloginHandshakeSeconds)) + " seconds";
     pollfd f{p->infd, POLLIN, 0};
     // Short waits: the deadline is looked at on the clock, which may run fast.
     const int ready = ::poll(&f, 1, left < 0.25 ? static_cast<int>(left * 1000) + 1 : 250);

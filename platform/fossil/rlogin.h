@@ -29,7 +29,7 @@ rloginparse parserloginhandshake(const uint8_t* data, std::size_t n, rloginfield
 // pixels as 16-bit numbers in network order.
 struct rloginwindow {
   uint8_t held[12] = {};
-  std::size_t count = 0;  // bytes of a message begun
+  std::size_t count = 0;   // bytes of a message begun
   int rows = 0, cols = 0;  // 0 until a message came
 };
 // Data of the received bytes: window-size messages kept back, their size

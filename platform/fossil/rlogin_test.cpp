@@ -38,7 +38,8 @@ TEST(Rlogin, MalformedHandshakes) {
     std::string in;
     rloginparse want;
   } cases[] = {
-      {std::string("\0\0\0\0", 4), rloginparse::complete},  // every field empty: parsed, refused later
+      {std::string("\0\0\0\0", 4),
+       rloginparse::complete},  // every field empty: parsed, refused later
       {std::string("x\0a\0b\0", 6), rloginparse::malformed},
       {std::string(1, '\0') + longfield, rloginparse::malformed},
       {std::string(1, '\0') + fit + std::string(1, '\0') + longfield, rloginparse::malformed},
@@ -62,7 +63,9 @@ TEST(Rlogin, WindowSizeMessagesLeaveTheDataAtAnySplit) {
   const std::string msg = std::string("\xFF\xFFss\x00\x19\x00\x50\x00\x00\x00\x00", 12);
   // Data around two messages, a lone 0FFh and a false start 0FFh 0FFh 's' 'x'.
   const std::string in = "ab" + msg + "c\xFF" + "d" + std::string("\xFF\xFFsx", 4) + msg + "e";
-  const std::string want = std::string("abc\xFF" "d\xFF\xFFsxe");
+  const std::string want = std::string(
+      "abc\xFF"
+      "d\xFF\xFFsxe");
   for (std::size_t piece : {1u, 2u, 3u, 5u, 11u, 100u}) {
     platform::rloginwindow w;
     std::string data;

@@ -53,14 +53,20 @@ bool callerssettingsline(callersettings& c, const std::string& section, const st
   const std::string v = value;
   if (levelline(key, value, c.security, c.minutes, warning)) {
   } else if (key == "database") {
-    if (v.empty()) warning = "database needs a file name";
-    else c.database = v;
+    if (v.empty())
+      warning = "database needs a file name";
+    else
+      c.database = v;
   } else if (key == "unknown_systems") {
-    if (v == "refuse" || v == "allow") c.allowunknown = v == "allow";
-    else warning = "unknown_systems must be refuse or allow; refuse is used";
+    if (v == "refuse" || v == "allow")
+      c.allowunknown = v == "allow";
+    else
+      warning = "unknown_systems must be refuse or allow; refuse is used";
   } else if (key == "signup") {
-    if (v == "no" || v == "yes" || v == "approval") c.signup = v;
-    else warning = "signup must be no, yes or approval; no is used";
+    if (v == "no" || v == "yes" || v == "approval")
+      c.signup = v;
+    else
+      warning = "signup must be no, yes or approval; no is used";
   } else {
     warning = "unknown key \"" + key + "\" in [callers]";
   }

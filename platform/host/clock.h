@@ -22,7 +22,7 @@ double elapsedseconds();
 // day (at midnight as reckoned at that first reading). A test's clock source
 // gives its time of day.
 double idletimer();
-std::string clockstamp();   // "YYYY-MM-DDTHH:MM:SS", local time
+std::string clockstamp();  // "YYYY-MM-DDTHH:MM:SS", local time
 
 // Broken-down local time of a host time stamp (for file dates).
 struct clockparts {

@@ -86,7 +86,8 @@ bool findprogram(const std::string& name, std::string& path) {
     path = name;
     return ::access(name.c_str(), X_OK) == 0;
   }
-  const std::string dirs = hostenv("PATH").empty() ? "/usr/local/bin:/usr/bin:/bin" : hostenv("PATH");
+  const std::string dirs =
+      hostenv("PATH").empty() ? "/usr/local/bin:/usr/bin:/bin" : hostenv("PATH");
   std::size_t start = 0;
   for (;;) {
     const std::size_t colon = dirs.find(':', start);

@@ -29,11 +29,11 @@ struct systemsetting {
 };
 struct callersettings {
   std::string database = "tavernix-callers.db";  // beside the nodes: one file per board
-  long security = 10;                             // a new caller's security level
-  long minutes = 60;                              // minutes a day, over all calls and nodes
-  bool allowunknown = false;                      // callers of systems never added come in
-  std::string signup = "no";                      // no, yes or approval (the sysop lets each in)
-  std::map<std::string, systemsetting> systems;   // tag in upper case
+  long security = 10;                            // a new caller's security level
+  long minutes = 60;                             // minutes a day, over all calls and nodes
+  bool allowunknown = false;                     // callers of systems never added come in
+  std::string signup = "no";                     // no, yes or approval (the sysop lets each in)
+  std::map<std::string, systemsetting> systems;  // tag in upper case
 };
 
 struct sitesettings {
@@ -42,9 +42,9 @@ struct sitesettings {
   std::map<int, portsetting> ports;    // port index -> backend
   std::string sysop_password = "MULBERRY";
   std::string dat_password = "Marigold";
-  bool lowerdropnames = false;        // [dropfiles] names = lower
-  unsigned dropfilemode = 0600;       // [dropfiles] mode: drop files and the debug copy
-  std::string consoledir;             // [console] dir: the nodes' sockets; empty: the default
+  bool lowerdropnames = false;           // [dropfiles] names = lower
+  unsigned dropfilemode = 0600;          // [dropfiles] mode: drop files and the debug copy
+  std::string consoledir;                // [console] dir: the nodes' sockets; empty: the default
   std::string dosboxprogram = "dosbox";  // [dosbox] program: DOSBox for DOS doors
   std::string dosboxtools;  // [dosbox] tools: TXWAIT.COM, TXOPEN.COM; empty: beside tavernix
   callersettings callers;

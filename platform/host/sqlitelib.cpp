@@ -23,8 +23,8 @@ const sqliteapi* sqlitelibrary(std::string& why) {
     void* lib = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
     if (lib == nullptr) {
       const char* e = ::dlerror();
-      failure = std::string("SQLite cannot be loaded (package libsqlite3-0): ") +
-                (e ? e : kLibrary);
+      failure =
+          std::string("SQLite cannot be loaded (package libsqlite3-0): ") + (e ? e : kLibrary);
       return false;
     }
     const bool all =

@@ -137,7 +137,8 @@ void readcaller(statement& s, callerrow& r) {
 }  // namespace
 
 callersdb::callersdb(const std::string& path, bool create) : path_(path) {
-  if (std::string why; platform::sqlitelibrary(why) == nullptr) throw callersdberror(path + ": " + why);
+  if (std::string why; platform::sqlitelibrary(why) == nullptr)
+    throw callersdberror(path + ": " + why);
   bool exists = false;
   const std::string why = platform::ownerfilestate(path, exists);
   if (!why.empty()) throw callersdberror(path + " " + why + ": not used");
@@ -207,10 +208,9 @@ void callersdb::checkschema(bool fresh) {
       return;
     }
     if (version > kCallersSchema)
-      throw callersdberror(path_ + ": made by a newer Tavernix (schema " +
-                           std::to_string(version) + "), not used");
-    if (version < 1)
-      throw callersdberror(path_ + ": not a callers database of Tavernix, not used");
+      throw callersdberror(path_ + ": made by a newer Tavernix (schema " + std::to_string(version) +
+                           "), not used");
+    if (version < 1) throw callersdberror(path_ + ": not a callers database of Tavernix, not used");
     // Schema 1 is the first; a later one adds its steps here, each in a
     // transaction of its own, from the version found.
   } catch (const callersdberror&) {
@@ -352,7 +352,8 @@ void callersdb::begincall(const callrow& call, long long now, const std::string&
   callrow old;
   // A call whose end was never told (a killed launcher) counts to the last
   // run of it that was seen.
-  if (takecall(db_, path_, call.node, old)) addused(db_, path_, old.caller, spent(old.started, old.seen), today);
+  if (takecall(db_, path_, call.node, old))
+    addused(db_, path_, old.caller, spent(old.started, old.seen), today);
   statement c(db_, path_,
               "INSERT OR REPLACE INTO calls(node, caller, line, started, seen, oneshot) "
               "VALUES(?, ?, ?, ?, ?, ?)");

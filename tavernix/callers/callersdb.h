@@ -22,17 +22,17 @@ struct systemrow {
 
 struct callerrow {
   long long id = 0;
-  std::string tag;   // the calling system's, "" for a caller of this board
-  std::string key;   // the name as compared: upper case, trailing blanks cut
-  std::string name;  // as first given
-  std::string hash;  // password hash, "" for a caller vouched for by his system
+  std::string tag;     // the calling system's, "" for a caller of this board
+  std::string key;     // the name as compared: upper case, trailing blanks cut
+  std::string name;    // as first given
+  std::string hash;    // password hash, "" for a caller vouched for by his system
   long security = -1;  // -1: the settings' value
   long minutes = -1;   // minutes a day, -1: the settings' value
   bool locked = false;
-  bool pending = false;  // signed up, waiting for the sysop
+  bool pending = false;           // signed up, waiting for the sysop
   long long first = 0, last = 0;  // UTC seconds
   long calls = 0;
-  std::string usedday;   // local date "YYYY-MM-DD" of usedseconds
+  std::string usedday;        // local date "YYYY-MM-DD" of usedseconds
   long long usedseconds = 0;  // of calls ended that day
 };
 

@@ -93,7 +93,8 @@ callerrow rlogincaller(callersdb& db, int port, const platform::rloginfields& f)
     if (!known || !match) refuserlogin(port, "Login refused.", "wrong name or password");
   }
   if (c.locked) refuserlogin(port, "Login refused.", c.name + " is locked out");
-  if (c.pending) refuserlogin(port, "Your sign-up waits for the sysop.", c.name + " not approved yet");
+  if (c.pending)
+    refuserlogin(port, "Your sign-up waits for the sysop.", c.name + " not approved yet");
   return c;
 }
 
@@ -110,8 +111,9 @@ void fillcaller(dorparmrecord& dp, callersdb& db, const callerrow& c, long long 
 
 long terminalrate(const std::string& terminal) {
   const auto slash = terminal.find('/');
-  return slash == std::string::npos ? kSocketRate
-                                    : numberor(terminal.substr(slash + 1), 300, 1000000, kSocketRate);
+  return slash == std::string::npos
+             ? kSocketRate
+             : numberor(terminal.substr(slash + 1), 300, 1000000, kSocketRate);
 }
 
 }  // namespace
@@ -137,7 +139,8 @@ void readdoorserver(dorparmrecord& dp) {
   } catch (const callersdberror& e) {
     logline("Callers database " + std::string(e.what()));
     if (platform::fossilrloginline(port)) platform::fossilrloginanswer(port, "Not available now.");
-    endcall(platform::fossilrloginline(port) ? "" : "Not available now.", "Callers database unusable");
+    endcall(platform::fossilrloginline(port) ? "" : "Not available now.",
+            "Callers database unusable");
   }
   try {
     const int node = dp.tavernix.task;

@@ -66,9 +66,8 @@ std::string splitserveruser(const std::string& serveruser, rloginuser& user) {
 bool xtrnselection(const std::string& terminal, std::string& selection, std::string& why) {
   why.clear();
   if (terminal.compare(0, 5, "xtrn=") != 0) return false;
-  selection = terminal.substr(5, terminal.find('/') == std::string::npos
-                                     ? std::string::npos
-                                     : terminal.find('/') - 5);
+  selection = terminal.substr(
+      5, terminal.find('/') == std::string::npos ? std::string::npos : terminal.find('/') - 5);
   if (selection.empty() || selection.size() > kSelectionMost) {
     why = "xtrn= names no selection of 1 to " + std::to_string(kSelectionMost) + " characters";
   } else {

@@ -21,7 +21,11 @@ TEST(Identity, ServerUserNames) {
       {"Al\x07ice", false, false, "", ""},
       {"Al\xFFice", false, false, "", ""},
       {"Al\x7Fice", false, false, "", ""},
-      {"\xC7" "a\x80", true, false, "", "\xC7" "a\x80"},  // CP437 letters are fine
+      {"\xC7"
+       "a\x80",
+       true, false, "",
+       "\xC7"
+       "a\x80"},  // CP437 letters are fine
       {std::string(35, 'x'), true, false, "", std::string(35, 'x')},
       {std::string(36, 'x'), false, false, "", ""},
       {"[" + std::string(17, 'T') + "]Alice", false, true, "", ""},
@@ -50,9 +54,12 @@ TEST(Identity, XtrnSelections) {
     bool xtrn, ok;
     std::string selection;
   } cases[] = {
-      {"ansi/38400", false, true, ""},   {"xtrn=A", true, true, "A"},
-      {"xtrn=LORD/38400", true, true, "LORD"}, {"xtrn=", true, false, ""},
-      {"xtrn=ABCDEFGHIJK", true, false, ""},   {"xtrn=A B", true, false, ""},
+      {"ansi/38400", false, true, ""},
+      {"xtrn=A", true, true, "A"},
+      {"xtrn=LORD/38400", true, true, "LORD"},
+      {"xtrn=", true, false, ""},
+      {"xtrn=ABCDEFGHIJK", true, false, ""},
+      {"xtrn=A B", true, false, ""},
       {"XTRN=A", false, true, ""},
   };
   for (const c& k : cases) {

@@ -49,7 +49,8 @@ std::string passwordproblem(const std::string& pw) {
 
 // A new caller of that name: false when he does not want to sign up.
 bool signup(callersdb& db, const std::string& name, callerrow& c) {
-  const std::string yes = ask("No caller is called " + name + ". Sign up as a new caller (Y/N)? ", false);
+  const std::string yes =
+      ask("No caller is called " + name + ". Sign up as a new caller (Y/N)? ", false);
   if (yes.empty() || (yes[0] != 'y' && yes[0] != 'Y')) return false;
   for (int i = 0; i < kLogonTries; ++i) {
     const std::string pw = ask("Choose a password: ", true);
@@ -72,7 +73,8 @@ bool signup(callersdb& db, const std::string& name, callerrow& c) {
     c.first = c.last = utcnow();
     c.id = db.addcaller(c);
     logline("New caller " + name + (c.pending ? ", waiting for approval" : ""));
-    if (c.pending) goodbye("Thank you. The sysop will let you in soon.", "Signed up, waiting for approval");
+    if (c.pending)
+      goodbye("Thank you. The sysop will let you in soon.", "Signed up, waiting for approval");
     return true;
   }
   goodbye("Sign-up given up.", "Sign-up failed three times");
@@ -101,13 +103,15 @@ callerrow logon(callersdb& db) {
       continue;
     }
     const std::string pw = ask("Password: ", true);
-    const bool match = platform::passwordmatches(pw, known ? c.hash : platform::dummypasswordhash());
+    const bool match =
+        platform::passwordmatches(pw, known ? c.hash : platform::dummypasswordhash());
     if (!known || !match) {
       say("Wrong name or password.\r\n");
       continue;
     }
     if (c.locked) goodbye("Your logon is not allowed.", "Refused: " + name + " is locked out");
-    if (c.pending) goodbye("Your sign-up waits for the sysop.", "Refused: " + name + " not approved yet");
+    if (c.pending)
+      goodbye("Your sign-up waits for the sysop.", "Refused: " + name + " not approved yet");
     dorparm.timeleft = kept;
     return c;
   }

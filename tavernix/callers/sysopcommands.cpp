@@ -113,16 +113,23 @@ int changecaller(const std::vector<std::string>& a) {
     return failed("no caller " + a[1] + " in " + cs().database);
   const std::string what = a[2];
   const bool valued = what == "security" || what == "minutes";
-  if (valued != (a.size() == 4) || a.size() > 4) return usage("--caller " + what + ": wrong arguments");
+  if (valued != (a.size() == 4) || a.size() > 4)
+    return usage("--caller " + what + ": wrong arguments");
   long v = -1;
   if (valued && a[3] != "default" && !number(a[3], what == "security" ? 32767 : 1440, v))
     return usage(what + " must be a number (security 0-32767, minutes 0-1440) or default");
-  if (what == "security") c.security = v;
-  else if (what == "minutes") c.minutes = v;
-  else if (what == "lock") c.locked = true;
-  else if (what == "unlock") c.locked = false;
-  else if (what == "approve") c.pending = false;
-  else return usage("unknown change \"" + what + "\"");
+  if (what == "security")
+    c.security = v;
+  else if (what == "minutes")
+    c.minutes = v;
+  else if (what == "lock")
+    c.locked = true;
+  else if (what == "unlock")
+    c.locked = false;
+  else if (what == "approve")
+    c.pending = false;
+  else
+    return usage("unknown change \"" + what + "\"");
   db.updatecaller(c);
   std::printf("%s%s: %s%s\n", c.tag.empty() ? "" : ("[" + c.tag + "]").c_str(), c.name.c_str(),
               what.c_str(), valued ? (" " + a[3]).c_str() : "");
@@ -162,9 +169,7 @@ const char* const kAddSystemUsage =
     "                 password as the client user name); PASSWORD - reads it from\n"
     "                 standard input; ADDRESS: only from that address\n";
 const char* const kRemoveSystemUsage = "  --remove-system TAG   no more callers from TAG\n";
-const char* const kCallersUsage =
-    "  --callers      list the systems and every caller remembered\n";
+const char* const kCallersUsage = "  --callers      list the systems and every caller remembered\n";
 const char* const kCallerUsage =
     "  --caller NAME security N|default, minutes N|default, lock, unlock, approve\n"
     "                 change one caller (NAME as [TAG]name for another board's)\n";
-

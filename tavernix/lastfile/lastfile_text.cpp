@@ -60,8 +60,7 @@ std::vector<std::string> filelines(const platform::dosfile& f, std::size_t maxli
 std::vector<std::string> readcallerlines(const std::string& name, std::size_t maxlines) {
   platform::dosfile f;
   // One search tells both: -1 when not there, 0 when empty.
-  if (filesize(name) <= 0 || !f.open(name, platform::filemode::read))
-    fatal(1, "Cant Find " + name);
+  if (filesize(name) <= 0 || !f.open(name, platform::filemode::read)) fatal(1, "Cant Find " + name);
   std::vector<std::string> lines = filelines(f, maxlines, kLineKeep);
   f.close();
   for (std::string& line : lines) line = trimline(line);

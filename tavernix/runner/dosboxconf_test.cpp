@@ -20,15 +20,24 @@ TEST(DosboxConf, DrivesFollowTheSiteAndHoldTheDoor) {
     char start;
     const char* startdir;
   } cases[] = {
-      {{{'C', "/srv/dos/c"}, {'Z', "/"}}, "/srv/dos/c/doors/lord",
-       "C=/srv/dos/c Y=/tools ", 'C', "\\doors\\lord"},
+      {{{'C', "/srv/dos/c"}, {'Z', "/"}},
+       "/srv/dos/c/doors/lord",
+       "C=/srv/dos/c Y=/tools ",
+       'C',
+       "\\doors\\lord"},
       {{{'C', "/srv/dos/c/"}}, "/srv/dos/c", "C=/srv/dos/c/ Y=/tools ", 'C', "\\"},
       // A sibling that starts with the drive's name is not on it.
       {{{'C', "/srv/dos/c"}}, "/srv/dos/cc", "C=/srv/dos/c D=/srv/dos/cc Y=/tools ", 'D', "\\"},
-      {{{'C', "/srv"}, {'D', "/srv/doors"}}, "/srv/doors/lord",
-       "C=/srv D=/srv/doors Y=/tools ", 'D', "\\lord"},
-      {{{'C', "/a"}, {'D', "/b"}, {'Y', "/y"}}, "/home/bbs",
-       "C=/a D=/b Y=/y E=/home/bbs X=/tools ", 'E', "\\"},
+      {{{'C', "/srv"}, {'D', "/srv/doors"}},
+       "/srv/doors/lord",
+       "C=/srv D=/srv/doors Y=/tools ",
+       'D',
+       "\\lord"},
+      {{{'C', "/a"}, {'D', "/b"}, {'Y', "/y"}},
+       "/home/bbs",
+       "C=/a D=/b Y=/y E=/home/bbs X=/tools ",
+       'E',
+       "\\"},
       {{{'C', "/"}}, "/srv/x", "C=/ Y=/tools ", 'C', "\\srv\\x"},
   };
   for (const auto& c : cases) {
