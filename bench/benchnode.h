@@ -1,7 +1,10 @@
 // What the benchmarks share: a node directory (parameter file, games file,
 // Opus caller, empty tavernix.ini) and starting tavernix in it as a child.
 #pragma once
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -150,6 +153,23 @@ inline pid_t startchild(const std::vector<std::string>& argv, const fs::path& cw
     _exit(127);
   }
   return pid;
+}
+
+// A socket listening on a loopback port the kernel picks; the port in port.
+// A bench cannot go on without it, so a failure ends the program.
+inline int loopbacklistener(int backlog, int& port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ::listen(fd, backlog) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    std::perror("bench: loopback listener");
+    std::exit(1);
+  }
+  port = ntohs(a.sin_port);
+  return fd;
 }
 
 }  // namespace benchnode

@@ -160,19 +160,7 @@ void makesite(const fs::path& dir, const std::string& menu) {
 
 struct listener {
   int fd = -1, port = 0;
-  listener() {
-    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 512) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-      std::perror("call_bench: listen");
-      std::exit(1);
-    }
-    port = ntohs(a.sin_port);
-  }
+  listener() { fd = benchnode::loopbacklistener(512, port); }
   // A connected pair: the caller's end and the server's.
   void connectpair(int& caller, int& server) const {
     caller = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -75,16 +75,12 @@ int door(const std::string& what) {
 
 // A connected loopback TCP pair: the caller's end and the end the BBS hands on.
 void tcppair(int& caller, int& line) {
-  const int l = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int port = 0;
+  const int l = benchnode::loopbacklistener(1, port);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  if (bind(l, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(l, 1) != 0 ||
-      getsockname(l, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-    std::perror("bench: loopback");
-    std::exit(1);
-  }
+  a.sin_port = htons(static_cast<uint16_t>(port));
   caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (connect(caller, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::exit(1);
   line = accept4(l, nullptr, nullptr, SOCK_CLOEXEC);

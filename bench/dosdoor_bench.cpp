@@ -235,17 +235,11 @@ double runnercall(const fs::path& dir, const fs::path& tavernix, const fs::path&
 
 // DOSBox alone, as the runner would start it, on a port of the benchmark's.
 double dosboxcall(const fs::path& dir, double idleseconds, idlecost* cost) {
-  const int lfd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  if (bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(lfd, 1) != 0 ||
-      getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-    fail("listen");
+  int port = 0;
+  const int lfd = benchnode::loopbacklistener(1, port);
   std::string conf = readfile(dir / "dosbox1.conf");
   const std::size_t at = conf.find("port:");
-  conf.replace(at, conf.find(' ', at) - at, "port:" + std::to_string(ntohs(a.sin_port)));
+  conf.replace(at, conf.find(' ', at) - at, "port:" + std::to_string(port));
   writefile(dir / "alone.conf", conf);
   std::vector<std::string> env = environment();
   env.push_back("SDL_VIDEODRIVER=dummy");
