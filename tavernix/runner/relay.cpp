@@ -109,7 +109,7 @@ void interest(relaystate& r) {
   int what = 0;
   if (r.dooropen && r.tocaller.empty()) what |= platform::kWaitRead;
   if (!r.todoor.empty()) what |= platform::kWaitWrite;
-  if (r.c->fd < 0 || r.hungup || what == 0)
+  if (r.hungup || what == 0)
     platform::waitunwatch(r.c->fd);
   else
     platform::waitwatch(r.c->fd, what, onchannel, &r);
