@@ -36,18 +36,20 @@ const channelkind kKinds[] = {
     {"", "pseudo-terminal", anydoor, maketerminal},
 };
 
-}  // namespace
-
-bool channeloption(const std::string& option) {
+// The kind an option names; nullptr for none.
+const channelkind* optionkind(const std::string& option) {
   for (const channelkind& k : kKinds)
-    if (*k.option != '\0' && option == k.option) return true;
-  return false;
+    if (*k.option != '\0' && option == k.option) return &k;
+  return nullptr;
 }
 
+}  // namespace
+
+bool channeloption(const std::string& option) { return optionkind(option) != nullptr; }
+
 bool channeloptionvalue(const std::string& option) {
-  for (const channelkind& k : kKinds)
-    if (*k.option != '\0' && option == k.option) return k.value != nullptr;
-  return false;
+  const channelkind* k = optionkind(option);
+  return k != nullptr && k->value != nullptr;
 }
 
 const channelkind& choosechannel(const std::string& option, const dorparmrecord& dp,
