@@ -40,7 +40,33 @@ void nodelay(int fd) {
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
+sockaddr_in loopback(int port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  return a;
+}
+
 }  // namespace
+
+int listenloopback(int flags, int backlog, int& port, std::string& why) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | flags, 0);
+  if (fd < 0) {
+    refuse(why, "loopback socket");
+    return -1;
+  }
+  sockaddr_in a = loopback(0);  // any free port
+  socklen_t len = sizeof a;
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
+      ::listen(fd, backlog) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    refuse(why, "loopback listen");
+    ::close(fd);
+    return -1;
+  }
+  port = ntohs(a.sin_port);
+  return fd;
+}
 
 bool makesocketpair(doorchannel& c, int number, std::string& why) {
   int sv[2];
@@ -55,20 +81,11 @@ bool makesocketpair(doorchannel& c, int number, std::string& why) {
 }
 
 bool makeloopbacktcp(doorchannel& c, int number, std::string& why) {
-  const int lfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (lfd < 0) return refuse(why, "loopback socket");
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = 0;  // any free port
-  socklen_t len = sizeof a;
+  int port = 0;
+  const int lfd = listenloopback(0, 1, port, why);
+  if (lfd < 0) return false;
+  sockaddr_in a = loopback(port);
   const sockaddr* sa = reinterpret_cast<const sockaddr*>(&a);
-  if (::bind(lfd, sa, sizeof a) != 0 || ::listen(lfd, 1) != 0 ||
-      ::getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-    refuse(why, "loopback listen");
-    ::close(lfd);
-    return false;
-  }
   c.doorfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (c.doorfd < 0 || ::connect(c.doorfd, sa, sizeof a) != 0) {
     refuse(why, "loopback connect");

@@ -20,6 +20,9 @@ struct doorchannel {
   std::string greeting;      // sent on the accepted connection first
 };
 
+// A socket listening on a loopback port the kernel picks (SOCK_* flags
+// added), and the port; -1 with why.
+int listenloopback(int flags, int backlog, int& port, std::string& why);
 // A connected stream socket pair; the door gets its end as descriptor number.
 bool makesocketpair(doorchannel& c, int number, std::string& why);
 // A connected loopback TCP connection, for a door that wants an Internet

@@ -34,18 +34,8 @@ bool address(int fd, bool peer, sockaddr_in& a) {
 }  // namespace
 
 bool makeloopbacklisten(doorchannel& c, int& port, std::string& why) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return refuse(why, "loopback socket");
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = 0;
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0 ||
-      !address(fd, false, a)) {
-    refuse(why, "loopback listen");
-    ::close(fd);
-    return false;
-  }
+  const int fd = listenloopback(SOCK_NONBLOCK, 4, port, why);
+  if (fd < 0) return false;
   // DOSBox talks on the port only: its standard input leads nowhere.
   c.doorfd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (c.doorfd < 0) {
@@ -57,7 +47,6 @@ bool makeloopbacklisten(doorchannel& c, int& port, std::string& why) {
   c.listenfd = fd;
   c.ownuseronly = true;
   c.greeting = std::string(1, '\0');
-  port = ntohs(a.sin_port);
   return true;
 }
 
