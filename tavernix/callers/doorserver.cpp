@@ -20,21 +20,11 @@
 
 namespace {
 
-constexpr int kCallEnded = 12;
 constexpr long kSocketRate = 38400;
 
 bool callopen = false;  // this run belongs to a call begun in the database
 
 const platform::callersettings& cs() { return platform::settings().callers; }
-
-[[noreturn]] void endcall(const std::string& tocaller, const std::string& why) {
-  if (!tocaller.empty()) {
-    screenwrite("\r\n" + tocaller + "\r\n");
-    modemsend("\r\n" + tocaller + "\r\n");
-    drainoutput();
-  }
-  fatal(kCallEnded, why.substr(0, 60));
-}
 
 // The rlogin refusal: rlogin's error answer, one log entry.
 [[noreturn]] void refuserlogin(int port, const std::string& tocaller, const std::string& why) {

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kCallEnded = 12;
 constexpr int16_t kLogonMinutes = 5;  // the logon's own limit, before the caller's minutes count
 
 void say(const std::string& text) {
@@ -30,12 +29,6 @@ std::string ask(const std::string& prompt, bool masked) {
   if (!typed.empty() && typed.back() == '\r') typed.pop_back();
   say("\r\n");
   return typed;
-}
-
-[[noreturn]] void goodbye(const std::string& tocaller, const std::string& why) {
-  say("\r\n" + tocaller + "\r\n");
-  drainoutput();
-  fatal(kCallEnded, why.substr(0, 60));
 }
 
 std::string passwordproblem(const std::string& pw) {
@@ -64,7 +57,7 @@ bool signup(callersdb& db, const std::string& name, callerrow& c) {
       continue;
     }
     const std::string hash = platform::passwordhash(pw);
-    if (hash.empty()) goodbye("Sign-up is not possible now.", "No password hash could be made");
+    if (hash.empty()) endcall("Sign-up is not possible now.", "No password hash could be made");
     c = callerrow{};
     c.key = callerkey(name);
     c.name = name;
@@ -74,10 +67,10 @@ bool signup(callersdb& db, const std::string& name, callerrow& c) {
     c.id = db.addcaller(c);
     logline("New caller " + name + (c.pending ? ", waiting for approval" : ""));
     if (c.pending)
-      goodbye("Thank you. The sysop will let you in soon.", "Signed up, waiting for approval");
+      endcall("Thank you. The sysop will let you in soon.", "Signed up, waiting for approval");
     return true;
   }
-  goodbye("Sign-up given up.", "Sign-up failed three times");
+  endcall("Sign-up given up.", "Sign-up failed three times");
 }
 
 }  // namespace
@@ -109,11 +102,19 @@ callerrow logon(callersdb& db) {
       say("Wrong name or password.\r\n");
       continue;
     }
-    if (c.locked) goodbye("Your logon is not allowed.", "Refused: " + name + " is locked out");
+    if (c.locked) endcall("Your logon is not allowed.", "Refused: " + name + " is locked out");
     if (c.pending)
-      goodbye("Your sign-up waits for the sysop.", "Refused: " + name + " not approved yet");
+      endcall("Your sign-up waits for the sysop.", "Refused: " + name + " not approved yet");
     dorparm.timeleft = kept;
     return c;
   }
-  goodbye("Three wrong logons: goodbye.", "Refused: three failed logons");
+  endcall("Three wrong logons: goodbye.", "Refused: three failed logons");
+}
+
+void endcall(const std::string& tocaller, const std::string& why) {
+  if (!tocaller.empty()) {
+    say("\r\n" + tocaller + "\r\n");
+    drainoutput();
+  }
+  fatal(kCallEnded, why.substr(0, 60));
 }
