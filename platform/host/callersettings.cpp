@@ -7,18 +7,6 @@ namespace platform {
 
 namespace {
 
-bool wholenumber(const std::string& v, long lo, long hi, long& out) {
-  if (v.empty() || v.size() > 9) return false;
-  long n = 0;
-  for (char c : v) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + (c - '0');
-  }
-  if (n < lo || n > hi) return false;
-  out = n;
-  return true;
-}
-
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -28,9 +16,9 @@ std::string upper(std::string s) {
 bool levelline(const std::string& key, const std::string& value, long& security, long& minutes,
                std::string& warning) {
   if (key == "security") {
-    if (!wholenumber(value, 0, 32767, security)) warning = "security must be 0 to 32767";
+    if (!settingnumber(value, 0, 32767, security)) warning = "security must be 0 to 32767";
   } else if (key == "minutes") {
-    if (!wholenumber(value, 0, 1440, minutes)) warning = "minutes must be 0 to 1440 (a day)";
+    if (!settingnumber(value, 0, 1440, minutes)) warning = "minutes must be 0 to 1440 (a day)";
   } else {
     return false;
   }

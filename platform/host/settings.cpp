@@ -11,6 +11,18 @@
 
 namespace platform {
 
+bool settingnumber(const std::string& s, long lo, long hi, long& v) {
+  if (s.empty() || s.size() > 9) return false;
+  long n = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n < lo || n > hi) return false;
+  v = n;
+  return true;
+}
+
 namespace {
 
 std::unique_ptr<sitesettings>& loaded() {
@@ -24,28 +36,17 @@ std::string lower(std::string s) {
   return s;
 }
 
-// Whole decimal number in [lo, hi]; false otherwise.
-bool number(const std::string& s, long lo, long hi, long& v) {
-  if (s.empty() || s.size() > 9) return false;
-  v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  return v >= lo && v <= hi;
-}
-
 // "ADDR:PORT" (ADDR may be "[v6]") or "PORT" alone, meaning loopback.
 bool listentarget(const std::string& s, std::string& target) {
   long port = 0;
   const auto colon = s.rfind(':');
   if (colon == std::string::npos) {
-    if (!number(s, 1, 65535, port)) return false;
+    if (!settingnumber(s, 1, 65535, port)) return false;
     target = "127.0.0.1:" + s;
     return true;
   }
   const std::string addr = s.substr(0, colon);
-  if (addr.empty() || !number(s.substr(colon + 1), 1, 65535, port)) return false;
+  if (addr.empty() || !settingnumber(s.substr(colon + 1), 1, 65535, port)) return false;
   if (addr.front() == '[' && addr.back() != ']') return false;
   target = s;
   return true;
@@ -71,7 +72,7 @@ std::string parseport(const std::string& value, portsetting& p) {
   } else if (p.kind == "socket") {
     if (w.size() >= 2 && lower(w[1]) == kDoor32Socket)
       p.target = kDoor32Socket;
-    else if (w.size() < 2 || !number(w[1], 0, 1000000, n))
+    else if (w.size() < 2 || !settingnumber(w[1], 0, 1000000, n))
       return "socket needs a descriptor number or door32";
     else
       p.target = w[1];
@@ -178,7 +179,7 @@ void keyline(sitesettings& s, const std::string& section, const std::string& key
   } else if (section == "ports") {
     long index = 0;
     portsetting p;
-    if (!number(key, 0, 254, index)) {
+    if (!settingnumber(key, 0, 254, index)) {
       warn(s, source, lineno, "port index must be a number from 0 to 254");
     } else {
       const std::string msg = parseport(value, p);

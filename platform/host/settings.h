@@ -65,6 +65,9 @@ sitesettings parsesettings(const std::string& text, const std::string& source);
 // descriptor and keeps its own options. False when another line wins.
 bool adoptport(int index, const portsetting& p);
 
+// A whole decimal number in [lo, hi] into v; false (v as it was) otherwise.
+bool settingnumber(const std::string& s, long lo, long hi, long& v);
+
 // A line of [callers] or [system TAG] (section as written, in lower case):
 // "" when taken, else the warning. False when the section is neither.
 bool callerssettingsline(callersettings& c, const std::string& section, const std::string& key,
