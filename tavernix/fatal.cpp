@@ -106,7 +106,7 @@ void finalexit() {
     platform::watchnext(name + " handed off to " + door);
   } else {
     platform::watchending(name + " handed off to " + door);
+    enddoorservercall(0);  // "Return to BBS" ends the call
   }
-  if (dorparm.game.doortype == 0) enddoorservercall(0);  // "Return to BBS" ends the call
   if (dorparm.oneshot == 0) closefossil();
 }
