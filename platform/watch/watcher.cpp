@@ -425,9 +425,8 @@ int watchnode(const std::string& dir, int n) {
   }
   std::string buf;
   watchmessage m;
-  if (!sendall(fd, "watch\n") || !awaitmessage(fd, buf, m, kAnswerMs) ||
-      m.what != watchmessage::frame) {
-    ::close(fd);
+  fd = attach(fd, buf, m);
+  if (fd < 0) {
     if (m.what == watchmessage::refused)
       complain(nodename(n) + " refused: " + m.text);
     else
