@@ -83,10 +83,11 @@ std::vector<std::string> readnames(const std::string& dir) {
 
 namespace {
 
-// The kept listing of k, after a look at the directory (st); none when it is
-// no directory. renew: read it again when it changed at all since.
-listing* keptlisting(const std::string& k, dirstate& st, bool renew, bool& read) {
+// The kept listing of k, after a look at the directory; none when it is no
+// directory. renew: read it again when it changed at all since.
+listing* keptlisting(const std::string& k, bool renew, bool& read) {
   read = false;
+  dirstate st;
   if (!lookat(k, st)) {
     listings().erase(k);
     return nullptr;
@@ -106,16 +107,14 @@ listing* keptlisting(const std::string& k, dirstate& st, bool renew, bool& read)
 
 const std::vector<std::string>& dirlisting(const std::string& dir) {
   static const std::vector<std::string> none;
-  dirstate st;
   bool read = false;
-  const listing* l = keptlisting(key(dir), st, false, read);
+  const listing* l = keptlisting(key(dir), false, read);
   return l ? l->names : none;
 }
 
 bool dirlistingrenewed(const std::string& dir) {
-  dirstate st;
   bool read = false;
-  keptlisting(key(dir), st, true, read);
+  keptlisting(key(dir), true, read);
   return read;
 }
 
