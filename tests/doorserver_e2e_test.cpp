@@ -367,8 +367,10 @@ TEST(DoorServer, ADamagedOrForeignDatabaseIsRefusedAndKept) {
     EXPECT_NE(list.err.find(c.why), std::string::npos) << c.name << ": " << list.err;
     e2e::socketcaller caller(3);
     e2e::runoptions o = b.options(1, "2026-03-12 14:10:30", &caller);
-    e2e::child program("tavernix", o);
+    // Sent before the run starts: a run that finds the database unsound may
+    // close the line before it reads the handshake.
     caller.send(handshake("Sesame42", "[TST]Alice", "ansi"));
+    e2e::child program("tavernix", o);
     std::string got;
     EXPECT_TRUE(caller.receiveuntil("Not available now.", got)) << c.name << ": " << got;
     EXPECT_TRUE(e2e::endednormally(program.wait()));
