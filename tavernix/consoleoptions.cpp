@@ -121,11 +121,8 @@ int timeoption(const std::vector<std::string>& args) {
   int node = 0, status = 0;
   if (!nodewords("--time", args, w, node, status)) return status;
   const std::string change = w.rest.size() == 2 ? w.rest[1] : std::string();
-  const bool sign = !change.empty() && (change[0] == '+' || change[0] == '-');
-  const std::string digits = sign ? change.substr(1) : std::string();
-  if (w.rest.size() != 2 || !sign || digits.empty() || digits.size() > 4 ||
-      digits.find_first_not_of("0123456789") != std::string::npos ||
-      digits.find_first_not_of('0') == std::string::npos)
+  int minutes = 0;
+  if (!platform::timechange(change, minutes))
     return badusage("--time needs a node and +M or -M minutes (1 to 9999)");
   return platform::asknoderequest(boarddir(w), node, "time " + change + "\n");
 }

@@ -25,6 +25,7 @@ TEST(LongOptions, MistakesGiveUsageAndNoSession) {
       {"--send", "1"},
       {"--time", "1", "15"},
       {"--time", "1", "+0"},
+      {"--time", "1", "+10000"},
       {"--nodes", "--board"},
       {"--version", "x"},
   };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/host/settings.h"
 #include "platform/host/words.h"
 
 namespace platform {
@@ -21,22 +22,16 @@ bool shapefromword(const std::string& w, cursorshape& s) {
   return false;
 }
 
-// A whole decimal number in [lo, hi].
+// A whole decimal number in [lo, hi], a minus sign allowed.
 bool wholenumber(std::string_view s, long lo, long hi, long& v) {
-  if (s.empty() || s.size() > 9) return false;
-  bool negative = false;
-  if (s.front() == '-') {
-    negative = true;
-    s.remove_prefix(1);
-    if (s.empty()) return false;
-  }
-  v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (negative) v = -v;
-  return v >= lo && v <= hi;
+  const bool negative = !s.empty() && s.front() == '-';
+  if (negative) s.remove_prefix(1);
+  long n = 0;
+  if (!settingnumber(std::string(s), 0, 999999999, n)) return false;
+  if (negative) n = -n;
+  if (n < lo || n > hi) return false;
+  v = n;
+  return true;
 }
 
 int hexdigit(char c) {
@@ -132,6 +127,15 @@ bool nextmessage(std::string& buf, watchmessage& m) {
   return true;
 }
 
+bool timechange(std::string_view text, int& minutes) {
+  long v = 0;
+  if (text.size() < 2 || (text[0] != '+' && text[0] != '-') ||
+      !settingnumber(std::string(text.substr(1)), 1, 9999, v))
+    return false;
+  minutes = static_cast<int>(text[0] == '-' ? -v : v);
+  return true;
+}
+
 watchrequest parserequest(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   watchrequest r;
@@ -150,12 +154,8 @@ watchrequest parserequest(std::string_view line) {
     r.what = watchrequest::send;
     r.arg = field(rest, kMessageMax);
     r.now = word == "send-now";
-  } else if (word == "time" && rest.size() >= 2 && (rest[0] == '+' || rest[0] == '-')) {
-    long v = 0;
-    if (wholenumber(rest.substr(1), 1, 9999, v)) {
-      r.what = watchrequest::time;
-      r.minutes = static_cast<int>(rest[0] == '-' ? -v : v);
-    }
+  } else if (word == "time" && timechange(rest, r.minutes)) {
+    r.what = watchrequest::time;
   } else if (word == "key" && (rest.size() == 2 || rest.size() == 4)) {
     std::string key;
     for (std::size_t i = 0; i < rest.size(); i += 2) {

@@ -59,6 +59,8 @@ struct watchrequest {
 // The longest message a sysop sends: two lines of the caller's screen.
 constexpr std::size_t kMessageMax = 158;
 watchrequest parserequest(std::string_view line);
+// "+M" or "-M", M from 1 to 9999: the minutes a "time" request gives or takes.
+bool timechange(std::string_view text, int& minutes);
 std::string keyrequest(std::string_view key);  // "key HEX\n"
 
 // One line of "tavernix --nodes --plain": node, caller, minutes left, where,

@@ -87,6 +87,8 @@ TEST(watchproto, requests) {
       {"time +0", watchrequest::bad, ""},
       {"time +x", watchrequest::bad, ""},
       {"time +99999", watchrequest::bad, ""},
+      {"time +10000", watchrequest::bad, ""},
+      {"time -0005", watchrequest::time, "", -5},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.line);

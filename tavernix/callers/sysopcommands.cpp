@@ -95,13 +95,6 @@ int listcallers(const std::vector<std::string>& a) {
   return kDone;
 }
 
-bool number(const std::string& s, long most, long& v) {
-  if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  v = std::stol(s);
-  return v <= most;
-}
-
 int changecaller(const std::vector<std::string>& a) {
   if (a.size() < 3) return usage("--caller needs NAME and a change");
   rloginuser who;
@@ -116,7 +109,8 @@ int changecaller(const std::vector<std::string>& a) {
   if (valued != (a.size() == 4) || a.size() > 4)
     return usage("--caller " + what + ": wrong arguments");
   long v = -1;
-  if (valued && a[3] != "default" && !number(a[3], what == "security" ? 32767 : 1440, v))
+  if (valued && a[3] != "default" &&
+      !platform::settingnumber(a[3], 0, what == "security" ? 32767 : 1440, v))
     return usage(what + " must be a number (security 0-32767, minutes 0-1440) or default");
   if (what == "security")
     c.security = v;
