@@ -1,6 +1,9 @@
 // "tavernix --door": the door runner with real doors (small shell scripts) on
 // a socket-pair caller. The exit file is the menu's hand-off, built here.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -223,6 +226,46 @@ TEST(DoorRunner, HangingUpInsideTheDoorEndsEveryProcessOfIt) {
     EXPECT_TRUE(contains(n.log(), " Error. => Carrier lost")) << n.log();
     EXPECT_TRUE(e2e::exists(n.dir.file("txexit1.$$2")));
   }
+}
+
+// A caller on a serial line (a pseudo-terminal's far end stands in for the
+// modem): the door gets a terminal of its own (cooked: its line ends go out
+// as CR LF, the caller's CR ends a line), and the line going dead inside the
+// door is a lost carrier.
+TEST(DoorRunner, ASerialCallerReachesTheDoorAndHangsUpInIt) {
+  const int modem = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(modem, 0);
+  ASSERT_EQ(::grantpt(modem), 0);
+  ASSERT_EQ(::unlockpt(modem), 0);
+  doornode n(1);
+  n.port = std::string("serial ") + ::ptsname(modem) + " nocarrier";
+  n.door(
+      "echo $$ > door.pid\n"
+      "[ -t 0 ] && echo \"terminal $(stty size)\"\n"
+      "IFS= read -r line\n"
+      "echo \"got $line\"\n"
+      "exec sleep 60\n");
+  n.start();
+  std::string got;
+  const auto readuntil = [&](const std::string& what) {
+    char b[4096];
+    const long long until = nowms() + 10000;
+    while (got.find(what) == std::string::npos && nowms() < until) {
+      pollfd f{modem, POLLIN, 100};
+      if (::poll(&f, 1, 100) <= 0) continue;
+      const ssize_t k = ::read(modem, b, sizeof b);
+      if (k > 0) got.append(b, static_cast<std::size_t>(k));
+    }
+    return got.find(what) != std::string::npos;
+  };
+  ASSERT_TRUE(readuntil("terminal 24 80\r\n")) << testing::PrintToString(got);
+  ASSERT_EQ(::write(modem, "hello\r", 6), 6);
+  EXPECT_TRUE(readuntil("got hello\r\n")) << got;
+  ::close(modem);
+  const e2e::runresult r = n.finish();
+  EXPECT_TRUE(r.exited && r.status == 3) << r.status << r.err;
+  EXPECT_TRUE(groupgone(n.file("door.pid")));
+  EXPECT_TRUE(contains(n.log(), "Door Arena: 0 min, carrier lost\r\n")) << n.log();
 }
 
 // A runner killed outright (no ladder) still hangs its door up.
