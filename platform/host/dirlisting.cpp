@@ -83,11 +83,10 @@ std::vector<std::string> readnames(const std::string& dir) {
 
 namespace {
 
-// The kept listing of k, after a look at the directory; none when it is no
-// directory. renew: read it again when it changed at all since.
-listing* keptlisting(const std::string& k, bool renew, bool& read) {
+// The kept listing of k, after a look at the directory (st); none when it is
+// no directory. renew: read it again when it changed at all since.
+listing* keptlisting(const std::string& k, bool renew, dirstate& st, bool& read) {
   read = false;
-  dirstate st;
   if (!lookat(k, st)) {
     listings().erase(k);
     return nullptr;
@@ -105,17 +104,28 @@ listing* keptlisting(const std::string& k, bool renew, bool& read) {
 
 }  // namespace
 
-const std::vector<std::string>& dirlisting(const std::string& dir) {
-  static const std::vector<std::string> none;
+bool dirlistingfinds(const std::string& dir, const std::function<bool(const std::string&)>& fits) {
+  dirstate st;
   bool read = false;
-  const listing* l = keptlisting(key(dir), false, read);
-  return l ? l->names : none;
+  listing* l = keptlisting(key(dir), false, st, read);
+  if (!l) return false;
+  for (const std::string& n : l->names)
+    if (fits(n)) return true;
+  // Renewed on the look just taken: a listing read now is current already.
+  if (read || l->state.same(st)) return false;
+  l->state = st;
+  l->names = readnames(key(dir));
+  for (const std::string& n : l->names)
+    if (fits(n)) return true;
+  return false;
 }
 
-bool dirlistingrenewed(const std::string& dir) {
+const std::vector<std::string>& dirlistingnow(const std::string& dir) {
+  static const std::vector<std::string> none;
+  dirstate st;
   bool read = false;
-  keptlisting(key(dir), true, read);
-  return read;
+  const listing* l = keptlisting(key(dir), true, st, read);
+  return l ? l->names : none;
 }
 
 direntrychange direntrychanging(const std::string& hostpath, bool onlyadds) {

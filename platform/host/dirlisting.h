@@ -6,19 +6,22 @@
 // again. The entries the program itself makes, renames or removes are put
 // into the kept listing as it goes.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace platform {
 
-// The names of dir ("" is the current directory), "." and ".." left
-// out, as kept (read when there is none, or another directory stands there
-// now); empty when it cannot be read. Valid until the next call here.
-// Entries others removed since may still be in it.
-const std::vector<std::string>& dirlisting(const std::string& dir);
-// Read the kept listing of dir again when the directory changed since (its
-// time moved on): true when that gave a new listing.
-bool dirlistingrenewed(const std::string& dir);
+// Whether a name of dir ("" is the current directory; "." and ".." left out)
+// fits: one of the kept listing (read when there is none, or another
+// directory stands there now), else, when none does and the directory
+// changed since it was read, one of a new listing. One look at the directory
+// either way; false when it cannot be read. fits may look at the entry.
+bool dirlistingfinds(const std::string& dir, const std::function<bool(const std::string&)>& fits);
+// The names of dir as they are now: the kept listing, read again when the
+// directory changed since; empty when it cannot be read. Valid until the
+// next call here.
+const std::vector<std::string>& dirlistingnow(const std::string& dir);
 
 // A change the program makes to the entry at hostpath, bracketed so that the
 // kept listing of its directory follows it: when nobody else changed the

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <set>
@@ -59,18 +58,6 @@ bool exactmatch(const std::string& hostpath, bool wantdir) {
   return (errno != ENOENT && errno != ENOTDIR) || !wantdir;  // a dangling link is still there
 }
 
-// Whether an entry of dir fits: one of the kept listing, else (when none
-// does there and the directory changed since) one of a new listing. fits
-// checks that the entry is still there.
-bool firstlisted(const std::string& dir, const std::function<bool(const std::string&)>& fits) {
-  for (const std::string& n : dirlisting(dir))
-    if (fits(n)) return true;
-  if (!dirlistingrenewed(dir)) return false;
-  for (const std::string& n : dirlisting(dir))
-    if (fits(n)) return true;
-  return false;
-}
-
 // The entry of dir spelled like name: the exact spelling first, else the first
 // one that differs only in case (a directory when wantdir).
 bool findcomponent(const std::string& dir, const std::string& name, bool wantdir,
@@ -81,7 +68,7 @@ bool findcomponent(const std::string& dir, const std::string& name, bool wantdir
     return true;
   }
   if (name == "." || name == "..") return false;
-  return firstlisted(dir, [&](const std::string& n) {
+  return dirlistingfinds(dir, [&](const std::string& n) {
     if (!sameletters(n, name)) return false;
     found = joinpath(dir, n);
     return wantdir ? isdirectory(found) : isthere(found);
@@ -432,14 +419,13 @@ std::vector<findentry> dosfind(const std::string& pattern, int attr, bool readon
   if (namepart.find_first_of("*?") == std::string::npos) {
     // A plain name: the entry a look-up of it uses, the exact spelling first.
     if ((namepart != "." && namepart != ".." && findresult(dir, namepart, attr, readonly, e)) ||
-        firstlisted(dir, [&](const std::string& n) {
+        dirlistingfinds(dir, [&](const std::string& n) {
           return sameletters(n, namepart) && findresult(dir, n, attr, readonly, e);
         }))
       out.push_back(e);
     return out;
   }
-  dirlistingrenewed(dir);  // a search sees every entry there now
-  for (const std::string& name : dirlisting(dir))
+  for (const std::string& name : dirlistingnow(dir))  // a search sees every entry there now
     if (dosmatch(namepart, name) && findresult(dir, name, attr, readonly, e)) out.push_back(e);
   std::sort(out.begin(), out.end(),
             [](const findentry& a, const findentry& b) { return a.name < b.name; });
