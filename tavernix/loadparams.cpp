@@ -21,12 +21,11 @@ constexpr long kRecordsPerRead = 256;
 
 }  // namespace
 
-void loadparamfile() {
+void loadparamfile(const std::string& name) {
   setarea("Reading .PRM File");
   prmrecord buffer;
   setfield(buffer.gamefile, "tavernix.gam");
 
-  const std::string name = trimfield(dorparm.prmfile);
   if (filesize(name) <= 0) fatal(8, "Parameter File NOT Found!");
 
   // A file shorter than a record fills only what it holds; the rest of the

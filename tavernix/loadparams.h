@@ -46,8 +46,9 @@ inline bool makeoptionkey(std::string_view text, optionkey& key) {
 // Entry i - 1 holds the option of games record i.
 using optionlist = std::vector<optionkey>;
 
-// Parameter record into dorparm.tavernix (fatal 8 or 5 when it cannot be used).
-void loadparamfile();
+// Parameter record of the file name into dorparm.tavernix (fatal 8 or 5 when
+// it cannot be used).
+void loadparamfile(const std::string& name);
 // Option list from the games file named by the loaded record (fatal 7 when missing).
 optionlist loadgamesfile();
 // Record i (from 1) of the games file named in dorparm.tavernix.gamefile

@@ -151,35 +151,55 @@ std::string preparetail(std::string_view tail) {
   return uppertext(tail.substr(start));
 }
 
-std::vector<std::string> cutarguments(std::string_view tail) {
+namespace {
+
+// cutarguments, the letters left as given when keepcase.
+std::vector<std::string> cut(std::string_view tail, bool keepcase) {
   std::vector<std::string> args(1);
   std::size_t i = 0;
   while (i < tail.size() && tail[i] == ' ') ++i;
   for (; i < tail.size(); ++i) {
-    if (args.back() == "P" && hostpathat(tail.substr(i))) {
+    const std::string& arg = args.back();
+    if (arg.size() == 1 && upperletter(arg[0]) == 'P' && hostpathat(tail.substr(i))) {
       const std::size_t end = std::min(tail.find(' ', i), tail.size());
       args.back() += tail.substr(i, end - i);
       i = end - 1;
     } else if (tail[i] == '/' || tail[i] == '-') {
       args.emplace_back();
     } else {
-      args.back() += upperletter(tail[i]);
+      args.back() += keepcase ? tail[i] : upperletter(tail[i]);
     }
   }
   return args;
 }
 
+// The parameter file as the command line spells it (the record keeps it in
+// capitals, as DOS did): a look-up tries that spelling first.
+std::string prmspelling = "tavernix.prm";
+
+}  // namespace
+
+std::vector<std::string> cutarguments(std::string_view tail) { return cut(tail, false); }
+
 int16_t readcommandline(std::string_view commandtail) {
   setfield(dorparm.prmfile, "tavernix.prm");
   setarea("Reading Command Line");
+  prmspelling = "tavernix.prm";
   const std::string tail = preparetail(commandtail);
   if (tail.empty()) return 0;
 
   screenwrite("      Reading Command Line ...  " + tail + kCrLf);
   int16_t node = 0;
-  for (const std::string& arg : cutarguments(commandtail)) {
+  const std::vector<std::string> args = cutarguments(commandtail), given = cut(commandtail, true);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     const char first = arg.empty() ? '\0' : arg[0];
-    if (first == 'P') setfield(dorparm.prmfile, trimmedrest(arg));
+    if (first == 'P') {
+      setfield(dorparm.prmfile, trimmedrest(arg));
+      textfield<sizeof dorparm.prmfile> spelled{};
+      setfield(spelled, trimmedrest(given[i]));
+      prmspelling = trimfield(spelled);
+    }
     if (first == 'L') dorparm.localcaller = -1;
     // Only a digit makes it the node: "/Pmy-node.prm" leaves an "NODE.PRM".
     const std::string rest = first == '\0' ? std::string() : trimmedrest(arg);
@@ -201,7 +221,7 @@ int16_t readcommandline(std::string_view commandtail) {
     removeoldexitfiles(node);
   }
   const std::string name = trimfield(dorparm.prmfile);
-  if (fileexists(name) == 0) fatal(8, name + " not found");
+  if (fileexists(prmspelling) == 0) fatal(8, name + " not found");
   return node;
 }
 
@@ -226,7 +246,7 @@ void startup(std::string_view commandtail) {
 
   screenwrite("        Reading Param File ...  " + fieldrtrim(dorparm.prmfile) + kCrLf);
 
-  loadparamfile();
+  loadparamfile(prmspelling);
   if (node != 0) dorparm.tavernix.task = node;
   startscreen(false);
   const optionlist options = loadgamesfile();

@@ -17,7 +17,8 @@ std::string preparetail(std::string_view tail);
 // argument up to the next blank, in its own case.
 std::vector<std::string> cutarguments(std::string_view tail);
 // The "P", "L", "N" and "S" switches into dorparm; the parameter file must
-// exist. Returns the node of /N (also set as the task), 0 without one.
+// exist (looked up in the spelling given first, though dorparm keeps it in
+// capitals). Returns the node of /N (also set as the task), 0 without one.
 int16_t readcommandline(std::string_view tail);
 
 // From the banner and the command line through the parameter, games and

@@ -275,6 +275,29 @@ TEST(Startup, OneShotHandOffWritesTheExitRecord) {
             (std::vector<std::string>{"node.gam", "node.prm", "txexit1.A"}));
 }
 
+// The parameter file in whatever case it has on disk; the spelling given
+// is tried first. The record keeps the name in capitals.
+TEST(Startup, TheParameterFileIsFoundInAnyCase) {
+  struct tc {
+    const char *ondisk, *given;
+  } cases[] = {{"NODE.PRM", "/Pnode.prm"}, {"node.prm", "/PNODE.PRM"}, {"Node.Prm", "-pnOde.prm"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    node n;
+    n.dir.write(c.ondisk, n.prm.bytes);
+    n.dir.write("node.gam", e2e::gamesfile(n.doors));
+    n.run({c.given, "/SA"});
+    EXPECT_RECORD(handedoff(n.prm, n.doors[0], "A"), n.exitfile("txexit1.A"));
+  }
+  // Beside a file of another case (here no parameter file at all), the
+  // spelling given is the one read.
+  node n;
+  n.write();
+  n.dir.write("NODE.PRM", "not a parameter file");
+  n.run({"/Pnode.prm", "/SA"});
+  EXPECT_RECORD(handedoff(n.prm, n.doors[0], "A"), n.exitfile("txexit1.A"));
+}
+
 // A host path after /P is the file, "/" and "-" in it and its case kept,
 // and the switches after a blank still count.
 TEST(Startup, AHostPathAfterPNamesTheParameterFile) {
