@@ -265,7 +265,11 @@ std::set<std::string>& foundexactly() {
   return found;
 }
 
-bool walkpath(const std::string& dospath, std::string& hostpath, mayadd missing, std::string* why) {
+// asspelled, when given, is set when the path found is the one asked, every
+// component of at least one in its exact spelling (else cleared).
+bool walkpath(const std::string& dospath, std::string& hostpath, mayadd missing, std::string* why,
+              bool* asspelled = nullptr) {
+  if (asspelled) *asspelled = false;
   auto fail = [why](const std::string& path, int err) {
     if (why) *why = path + ": " + std::strerror(err);
     return false;
@@ -306,6 +310,7 @@ bool walkpath(const std::string& dospath, std::string& hostpath, mayadd missing,
   if (shortcut && foundexactly().count(exact) != 0) {
     if (isthere(exact)) {
       hostpath = exact;
+      if (asspelled) *asspelled = true;
       return true;
     }
     foundexactly().erase(exact);
@@ -336,6 +341,7 @@ bool walkpath(const std::string& dospath, std::string& hostpath, mayadd missing,
   if (parts.empty() && !isdirectory(cur) && !(missing == mayadd::any && !isthere(cur)))
     return fail(cur, isthere(cur) ? ENOTDIR : ENOENT);
   if (shortcut && !added && cur == exact) foundexactly().insert(exact);
+  if (asspelled) *asspelled = named >= 1 && !added && cur == exact;
   hostpath = cur;
   return true;
 }
@@ -410,19 +416,26 @@ std::vector<findentry> dosfind(const std::string& pattern, int attr, bool readon
   }
   if (namepart.empty()) return out;
   std::string dir;
+  bool asspelled = false;
   if (dirpart.empty()) {
     dir = ".";
-  } else if (!resolvepath(dirpart, dir)) {
+  } else if (!walkpath(dirpart, dir, mayadd::nothing, nullptr, &asspelled)) {
     return out;  // where dir is no directory, nothing below is found nor listed
   }
   findentry e;
   if (namepart.find_first_of("*?") == std::string::npos) {
     // A plain name: the entry a look-up of it uses, the exact spelling first.
-    if ((namepart != "." && namepart != ".." && findresult(dir, namepart, attr, readonly, e)) ||
-        dirlistingfinds(dir, [&](const std::string& n) {
-          return sameletters(n, namepart) && findresult(dir, n, attr, readonly, e);
-        }))
+    // Found so below a directory found so, the path is one the next look-up
+    // (the open after a search) looks at as a whole.
+    const bool special = namepart == "." || namepart == "..";
+    if (!special && findresult(dir, namepart, attr, readonly, e)) {
+      if (asspelled) foundexactly().insert(e.hostpath);
       out.push_back(e);
+    } else if (dirlistingfinds(dir, [&](const std::string& n) {
+                 return sameletters(n, namepart) && findresult(dir, n, attr, readonly, e);
+               })) {
+      out.push_back(e);
+    }
     return out;
   }
   for (const std::string& name : dirlistingnow(dir))  // a search sees every entry there now

@@ -114,6 +114,35 @@ TEST_F(dosfiletest, exactspellingwinsoverothercase) {
   EXPECT_EQ(resolved("Sub\\Door.Sys"), "SUB/DOOR.SYS");
 }
 
+// A search that finds a path in its exact spelling makes the next open of it
+// cheap; what others or we do to the file afterwards is still seen.
+TEST_F(dosfiletest, afilefoundbyasearchisopenedasitisnow) {
+  s.mkdir("Bbs/N1");
+  s.file("Bbs/N1/DOOR32.SYS", "a");
+  const auto searched = [](const std::string& dos) {
+    const std::vector<findentry> found = dosfind(dos, 0, false);
+    return found.size() == 1 ? found[0].hostpath : "(not found)";
+  };
+  const auto read = [](const std::string& dos) {
+    std::string bytes;
+    return readwholefile(dos, bytes) ? bytes : "(not found)";
+  };
+  EXPECT_EQ(searched("bbs\\n1\\door32.sys"), "Bbs/N1/DOOR32.SYS");
+  EXPECT_EQ(searched("Bbs\\N1\\DOOR32.SYS"), "Bbs/N1/DOOR32.SYS");
+  EXPECT_EQ(read("Bbs\\N1\\DOOR32.SYS"), "a");
+  writewholefile("Bbs\\N1\\DOOR32.SYS", "ours");
+  EXPECT_EQ(read("Bbs\\N1\\DOOR32.SYS"), "ours");
+  // Someone else writes it anew in another case (the directory's time moves
+  // on, as it does at least by the next clock tick).
+  ASSERT_EQ(::unlink((s / "Bbs/N1/DOOR32.SYS").c_str()), 0);
+  s.file("Bbs/N1/door32.sys", "theirs");
+  const timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 10, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (s / "Bbs/N1").c_str(), later, 0), 0);
+  EXPECT_EQ(searched("Bbs\\N1\\DOOR32.SYS"), "Bbs/N1/door32.sys");
+  EXPECT_EQ(read("Bbs\\N1\\DOOR32.SYS"), "theirs");
+  EXPECT_EQ(read("BBS\\N1\\DOOR32.SYS"), "theirs");
+}
+
 TEST_F(dosfiletest, createwritesintotheexistingspelling) {
   s.file("LASTUS01.BBS", "old contents");
   {
