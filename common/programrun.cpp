@@ -18,7 +18,8 @@ constexpr int kUnknownLine = 0;
 constexpr int kInternalError = 51;
 constexpr int kUnprintableError = 21;
 
-bool inrun = false;  // runprogram is running its body
+bool inrun = false;   // runprogram is running its body
+int unwindguards = 0;  // alive now
 
 // What every end does after the body: the watchers and the screen stop.
 void endofrun() {
@@ -28,8 +29,13 @@ void endofrun() {
 
 }  // namespace
 
+unwindguard::unwindguard() { ++unwindguards; }
+unwindguard::~unwindguard() { --unwindguards; }
+
 void endprogram() {
-  if (!inrun) throw programend{};
+  if (!inrun || unwindguards > 0) throw programend{};
+  // As runprogram after its body.
+  inrun = false;
   endofrun();
   std::exit(0);
 }

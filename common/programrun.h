@@ -22,10 +22,21 @@ void errorhandler(int line, int code, const std::string& what = std::string(),
                   programlog log = nullptr);
 
 // End the program normally. Inside runprogram this stops the screen and
-// exits at once: unwinding every frame back to the run costs a one-shot
-// hand-off more than the rest of its end (no frame holds more than memory
-// then). Outside it (a routine run on its own) it throws programend.
+// exits at once: unwinding every frame back to the run costs a call more
+// than the rest of its end. Outside it (a routine run on its own), or while
+// an unwindguard lives, it throws programend.
 [[noreturn]] void endprogram();
+
+// A member of anything whose own end must come before the program's (a
+// database closed, its files left as they should be): while one lives,
+// endprogram unwinds back to the run, so that end happens.
+class unwindguard {
+ public:
+  unwindguard();
+  ~unwindguard();
+  unwindguard(const unwindguard&) = delete;
+  unwindguard& operator=(const unwindguard&) = delete;
+};
 
 // Run body on the command tail: a programend ends it quietly, any other
 // failure reaches the error handler; then the screen stops. Returns the

@@ -70,7 +70,7 @@ void fatalerror() {
   logline(" Error. => " + msg + " in module " + fieldrtrim(dorparm.area));
   if (!why.empty()) logline(why);
   deinitfossil();
-  throw programend{};
+  endprogram();
 }
 
 void checkcarrier() {
@@ -87,7 +87,7 @@ void closefossil() {
   if (!drainoutput()) nocarrier();
   releasefossil();
   debugline("De-init Fossil.. Exiting ");
-  throw programend{};
+  endprogram();
 }
 
 void finalexit() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/programrun.h"
+
 // Any failure of the database: the message names the file and the reason.
 struct callersdberror : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -95,6 +97,7 @@ class callersdb {
   void checkschema(bool fresh);
   struct sqlite3* db_ = nullptr;
   std::string path_;
+  unwindguard unwind_;  // a fatal end closes the file on its way out
 };
 
 // The schema version this program writes; an older file is brought to it.
