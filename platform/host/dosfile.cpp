@@ -486,7 +486,8 @@ bool dosfile::open(const std::string& dospath, filemode mode) {
     TX_FAULT(faultfromerrno(err), describe(reading ? "cannot read" : "cannot write", host, err));
   }
   struct stat st {};
-  if (reading && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool looked = reading && fstat(fd, &st) == 0;
+  if (looked && S_ISDIR(st.st_mode)) {
     ::close(fd);
     return false;
   }
@@ -494,6 +495,7 @@ bool dosfile::open(const std::string& dospath, filemode mode) {
   fd_ = fd;
   pos_ = 0;
   append_ = mode == filemode::append;
+  mtime_ = looked ? st.st_mtime : 0;
   host_ = host;
   return true;
 }

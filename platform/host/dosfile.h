@@ -82,6 +82,8 @@ class dosfile {
   void close();
 
   long size() const;
+  // Read mode: when the file was last changed, as it stood when opened.
+  std::time_t openedmtime() const { return mtime_; }
   // Read up to n bytes at offset; returns the count read (short at the end).
   long readat(long offset, void* buf, long n) const;
   // Write all n bytes at offset (update/create) or at the end (append).
@@ -94,6 +96,7 @@ class dosfile {
   int fd_ = -1;
   long pos_ = 0;
   bool append_ = false;
+  std::time_t mtime_ = 0;
   std::string host_;
 };
 

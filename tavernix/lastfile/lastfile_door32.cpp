@@ -89,7 +89,8 @@ void readdoor32(dorparmrecord& dp) {
   const std::string name = fieldtrim(dp.tavernix.syspath) + "DOOR32.SYS";
   screenwrite("      Reading DOOR32.SYS ...  " + name + "\r\n");
   debugline("Reading DOOR32.SYS ...  " + name);
-  const std::vector<std::string> l = readcallerlines(name, door32lines);
+  long long stamp = 0;
+  const std::vector<std::string> l = readcallerlines(name, door32lines, stamp);
   settextdefaults(dp);
   dp.tavernix.helplevel = -1;  // no help level in the file: the menu file is shown
 
@@ -103,7 +104,7 @@ void readdoor32(dorparmrecord& dp) {
   setcallername(dp, real.empty() ? lineof(l, alias) : real);
   setfield(dp.location, "");
   setsecurity(dp, heldnumber(lineof(l, security)));
-  setminutesleft(dp, name, heldnumber(lineof(l, minutesleft)));
+  setminutesleft(dp, stamp, heldnumber(lineof(l, minutesleft)));
 
   const long kind = numberor(lineof(l, emulation), 0, 4, 0);
   setterminalkind(dp, kind == 1 || kind >= 3, kind == 2);

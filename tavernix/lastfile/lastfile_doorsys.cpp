@@ -47,7 +47,8 @@ void readdoorsys(dorparmrecord& dp) {
   const std::string name = fieldtrim(dp.tavernix.syspath) + "DOOR.SYS";
   screenwrite("        Reading DOOR.SYS ...  " + name + "\r\n");
   debugline("Reading DOOR.SYS ...  " + name);
-  const std::vector<std::string> l = readcallerlines(name, doorsyslines);
+  long long stamp = 0;
+  const std::vector<std::string> l = readcallerlines(name, doorsyslines, stamp);
   settextdefaults(dp);
 
   const long rate = numberor(lineof(l, baudrate), 0, 0x7FFFFFFF, 0);
@@ -73,7 +74,7 @@ void readdoorsys(dorparmrecord& dp) {
 
   long minutes = 0;
   if (!leadingnumber(lineof(l, minutesleft), minutes)) minutes = numberline(l, secondsleft) / 60;
-  setminutesleft(dp, name, minutes);
+  setminutesleft(dp, stamp, minutes);
 
   const std::string kind = uppertext(lineof(l, graphics));
   setterminalkind(dp, kind == "GR" || kind == "RIP" || kind == "ANSI", false);

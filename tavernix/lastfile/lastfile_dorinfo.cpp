@@ -54,7 +54,8 @@ void readdorinfo(dorparmrecord& dp) {
     name = syspath + "DORINFO1.DEF";
   screenwrite("         Reading DORINFO ...  " + name + "\r\n");
   debugline("Reading DORINFO ...  " + name);
-  const std::vector<std::string> l = readcallerlines(name, dorinfolines);
+  long long stamp = 0;
+  const std::vector<std::string> l = readcallerlines(name, dorinfolines, stamp);
   settextdefaults(dp);
   dp.tavernix.helplevel = -1;  // no help level in the file: the menu file is shown
 
@@ -70,7 +71,7 @@ void readdorinfo(dorparmrecord& dp) {
 
   setterminalkind(dp, heldnumber(lineof(l, graphics)) != 0, false);
   setsecurity(dp, heldnumber(lineof(l, security)));
-  setminutesleft(dp, name, heldnumber(lineof(l, minutesleft)));
+  setminutesleft(dp, stamp, heldnumber(lineof(l, minutesleft)));
 
   lastuserdebug(dp);
 }

@@ -4,6 +4,7 @@
 
 #include "common/helpers.h"
 #include "platform/fossil/driver.h"
+#include "platform/host/clock.h"
 #include "tavernix/fatal.h"
 #include "tavernix/lastfile/lastfile_common.h"
 #include "tavernix/log.h"
@@ -57,11 +58,13 @@ std::vector<std::string> filelines(const platform::dosfile& f, std::size_t maxli
   return lines;
 }
 
-std::vector<std::string> readcallerlines(const std::string& name, std::size_t maxlines) {
+std::vector<std::string> readcallerlines(const std::string& name, std::size_t maxlines,
+                                         long long& stamp) {
   platform::dosfile f;
   // One search tells both: -1 when not there, 0 when empty.
   if (filesize(name) <= 0 || !f.open(name, platform::filemode::read)) fatal(1, "Cant Find " + name);
   std::vector<std::string> lines = filelines(f, maxlines, kLineKeep);
+  stamp = static_cast<long long>(f.openedmtime());
   f.close();
   for (std::string& line : lines) line = trimline(line);
   return lines;
@@ -120,8 +123,9 @@ void setsecurity(dorparmrecord& dp, long level) {
   setfield(dp.privname, numtext(dp.privlevel));
 }
 
-void setminutesleft(dorparmrecord& dp, const std::string& filename, long minutes) {
-  dp.timeleft = saturate16(stampedminutesleft(filename, minutes, dp.tavernix.mintime));
+void setminutesleft(dorparmrecord& dp, long long stamp, long minutes) {
+  dp.timeleft =
+      saturate16(minutesleftsince(stamp, platform::utcseconds(), minutes, dp.tavernix.mintime));
 }
 
 void setcallerport(dorparmrecord& dp, int16_t port) {

@@ -23,7 +23,9 @@ std::vector<std::string> filelines(const platform::dosfile& f, std::size_t maxli
 // The first maxlines lines of the file, as filelines reads them; blanks,
 // tabs and NUL bytes are trimmed off both ends and a line keeps at most 255
 // characters. A missing or empty file takes fatal error 1 "Cant Find " + name.
-std::vector<std::string> readcallerlines(const std::string& name, std::size_t maxlines);
+// stamp: when the file was last changed.
+std::vector<std::string> readcallerlines(const std::string& name, std::size_t maxlines,
+                                         long long& stamp);
 
 // Line n (from 1) of the lines; "" beyond the end of a short file.
 std::string lineof(const std::vector<std::string>& lines, int n);
@@ -51,7 +53,7 @@ void setsecurity(dorparmrecord& dp, long level);  // as the RemoteAccess level i
 // Minutes counted when the file was written: less the minutes since its time
 // stamp and the parameter file's minimum, so a caller's time runs on across
 // the doors of one call.
-void setminutesleft(dorparmrecord& dp, const std::string& filename, long minutes);
+void setminutesleft(dorparmrecord& dp, long long stamp, long minutes);
 void setcallerport(dorparmrecord& dp, int16_t port);  // the "L" switch still wins
 // Defaults of what the text formats leave out: the local screen's width,
 // 24 lines, N-8-1, no password.
