@@ -37,7 +37,7 @@ std::string fatalexitname(int task, int code) {
 void removeoldexitfiles(int task) {
   const std::string pattern = "txexit" + inttext(static_cast<int16_t>(task)) + ".*";
   for (const platform::findentry& e : platform::dosfind(pattern, 0, false))
-    if (e.name.find('.') != std::string::npos) platform::dosremovefile(e.hostpath);
+    if (e.name.find('.') != std::string::npos) platform::removefoundfile(e.hostpath);
 }
 
 void writeexitrecord(const std::string& name) {

@@ -56,8 +56,12 @@ bool dosremovefile(const std::string& dospath) {
   struct stat st {};
   if (!resolvepath(dospath, host) || ::lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
     return false;
-  const direntrychange change = direntrychanging(host);
-  const bool gone = ::unlink(host.c_str()) == 0;
+  return removefoundfile(host);
+}
+
+bool removefoundfile(const std::string& hostpath) {
+  const direntrychange change = direntrychanging(hostpath);
+  const bool gone = ::unlink(hostpath.c_str()) == 0;
   direntrychanged(change, !gone);
   return gone;
 }

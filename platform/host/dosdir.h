@@ -20,6 +20,9 @@ std::string dosmakedirs(const std::string& dospath);
 // Remove the file the DOS path names (never a directory; a link itself, not
 // what it points to): false when there is none or it cannot be removed.
 bool dosremovefile(const std::string& dospath);
+// The same for the host path of an entry a search found (findentry::hostpath),
+// not looked up again: unlink removes no directory either.
+bool removefoundfile(const std::string& hostpath);
 
 // Replace the file's whole content: writewholefile, or (secret) writesecretfile
 // (dosfile.h). A read-only file is refused; a fault names the reason.
