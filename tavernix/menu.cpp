@@ -100,7 +100,9 @@ void menupass(const optionlist& options) {
   setstatusrow();
   dvslicewhenpresent();
 
-  holdoutput(true);  // the menu leaves in a few large sends, before the prompt waits
+  // The menu leaves in a few large sends, before the prompt waits; the keys'
+  // echo and what the pick sends next go out together before the next wait.
+  holdoutput(true);
   modemsend("\f");
   platform::screenclear();
 
@@ -135,7 +137,6 @@ void menupass(const optionlist& options) {
 
   showprompt(stopflag);
   statusline();
-  holdoutput(false);
 
   const std::string typed = lineinput(0, showpromptagain);
   if (typed == "\r") return;
@@ -156,5 +157,8 @@ void menupass(const optionlist& options) {
 }  // namespace
 
 void menuloop(const optionlist& options) {
-  for (;;) menupass(options);
+  for (;;) {
+    menupass(options);
+    holdoutput(false);
+  }
 }

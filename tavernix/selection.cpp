@@ -30,6 +30,7 @@ void offlinedoor() {
   screenwrite(text);
   if (oneshot()) fatal(10, "Invalid Selection");
   modemsend(text);
+  holdoutput(false);
   do {
     dvslicewhenpresent();
     checkcarrier();
@@ -90,6 +91,7 @@ bool passwordtest() {
     screenwrite("\r\n");
     modemsend(videopick("", std::string(1, kEsc) + "[0;32;40m", std::string("\x16\x01\x02", 3)));
   }
+  holdoutput(false);  // the echo and the loading line, before the files are written
 
   nodedoorpath(dorparm.game);
 

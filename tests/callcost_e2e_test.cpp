@@ -180,6 +180,23 @@ TEST(CallCost, AOneMegabyteMenuLeavesInFewSends) {
   EXPECT_LE(sends, 64);
 }
 
+// The keys' echo and what the pick sends next (the cleared prompt line, the
+// door's loading line) leave together before the run hands off.
+TEST(CallCost, APicksEchoLeavesWithTheLoadingLine) {
+  if (!canstrace()) GTEST_SKIP() << "strace cannot trace here";
+  tracednode n("(A) The Arena\r\n");
+  n.start();
+  ASSERT_NO_FATAL_FAILURE(n.pick());
+  int sends = 0;  // since the last wait, the one that took the keys
+  for (const std::string& l : n.lines()) {
+    if (l.find("poll(") != std::string::npos) sends = 0;
+    if (l.find("sendto(3,") != std::string::npos || l.find("write(3,") != std::string::npos)
+      ++sends;
+  }
+  EXPECT_GE(sends, 1);
+  EXPECT_LE(sends, 2);  // a look at the line under load may send the echo first
+}
+
 // A loopback TCP listener of the test's own on a free port.
 struct tcplistener {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -293,6 +294,20 @@ TEST(CallerChannel, ErrorHandlerOnASocketEndsTheCall) {
   n.caller.send("a\r");
   expecterrorhandler(n, n.program->wait());
   n.caller.receive(100, 2000);  // to the end of the stream: the call is over
+}
+
+// Output waiting to go out when a failure ends the run still reaches the
+// caller: here the pick's echo, with the games file gone since the menu.
+TEST(CallerChannel, ThePicksEchoReachesTheCallerWhenTheRunFails) {
+  node n;
+  n.start();
+  n.until("Choose:");
+  ASSERT_EQ(std::remove(n.dir.file("node.gam").c_str()), 0);
+  n.caller.send("a\r");
+  const e2e::runresult r = n.program->wait();
+  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
+  EXPECT_NE(r.err.find("Please advise the authors..\r\n"), std::string::npos) << r.err;
+  EXPECT_EQ(n.caller.receive(100, 2000).substr(0, 2), "a\r");
 }
 
 TEST(CallerChannel, CallerOnStandardIoTypesASelection) {

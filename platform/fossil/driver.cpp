@@ -190,8 +190,13 @@ void restore(fossilport& p) {
   p.savedinflags = p.savedoutflags = -1;
 }
 
+// An end that skips closing the port still hands the kernel what waits, as
+// far as it takes it now: held output goes as it would have without the hold.
 void restoreall() {
-  for (fossilport* p : remembered()) restore(*p);
+  for (fossilport* p : remembered()) {
+    pumpout(*p);
+    restore(*p);
+  }
 }
 
 void closeport(int port) {
@@ -480,7 +485,10 @@ fossilwatch fossilwatchfds() {
   fossilwatch w;
   for (auto& [index, p] : ports()) {
     (void)index;
+    const bool waslost = p->lost;
     pumpout(*p);  // what the program queued goes out before it waits
+    // A line that send found gone is a hang-up the program has yet to see.
+    if (p->lost && !waslost) w.inputready = true;
     if (p->lost) continue;
     // A hang-up signal that came before the wait must not wait its time out.
     if (p->incount > 0 || hangupsignal != 0) w.inputready = true;
