@@ -12,6 +12,7 @@ bool samecell(cell a, cell b) { return a.ch == b.ch && a.attr == b.attr; }
 
 std::vector<cellrun> framechanges(const framebuffer& f, drawnframe& drawn, int offset, int cols) {
   std::vector<cellrun> runs;
+  if (!drawn.cells) drawn.cells = std::make_unique<cell[]>(kScreenCols * kScreenMaxRows);
   const bool all = !drawn.valid || drawn.offset != offset;
   cols = std::clamp(cols, 0, kScreenCols);
   for (int row = std::max(offset, 0); row < f.rows; ++row) {

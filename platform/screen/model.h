@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -73,11 +75,44 @@ struct consolestate {
   int savedrow = 0, savedcol = 0;
 };
 
+// The renderer's parts are made when first used: a run without a terminal
+// never uses them, and the screen state needs no code to set up (it is
+// initialised as constant data).
+
 // The frame as the renderer drew it on the terminal.
 struct drawnframe {
-  std::array<cell, kScreenCols * kScreenMaxRows> cells{};  // by frame row
-  bool valid = false;                                      // matches the terminal
-  int offset = 0;                                          // first frame row the view showed
+  // kScreenCols * kScreenMaxRows, by frame row; blank when first drawn.
+  std::unique_ptr<cell[]> cells;
+  bool valid = false;  // matches the terminal
+  int offset = 0;      // first frame row the view showed
+};
+
+// A queue made on its first entry.
+template <class T>
+class lazyqueue {
+ public:
+  bool empty() const { return !q_ || q_->empty(); }
+  const T& front() const { return q_->front(); }
+  void pop_front() { q_->pop_front(); }
+  void clear() {
+    if (q_) q_->clear();
+  }
+  void push_back(const T& v) { made().push_back(v); }
+  template <class... A>
+  void emplace_back(A&&... a) {
+    made().emplace_back(std::forward<A>(a)...);
+  }
+  template <class... A>
+  void emplace_front(A&&... a) {
+    made().emplace_front(std::forward<A>(a)...);
+  }
+
+ private:
+  std::deque<T>& made() {
+    if (!q_) q_.emplace();
+    return *q_;
+  }
+  std::optional<std::deque<T>> q_;
 };
 
 struct terminalsession;  // ncurses while it runs (renderer.cpp)
@@ -87,8 +122,8 @@ struct rendererstate {
   drawnframe drawn;
   bool mousewanted = false;  // mouseenable(), kept while headless
   // Read from the terminal, not yet taken: keys (code, funckey) and clicks.
-  std::deque<std::pair<int, bool>> keys;
-  std::deque<mouseclick> clicks;
+  lazyqueue<std::pair<int, bool>> keys;
+  lazyqueue<mouseclick> clicks;
 };
 
 struct screenstate {
