@@ -104,10 +104,12 @@ listing* keptlisting(const std::string& k, bool renew, dirstate& st, bool& read)
 
 }  // namespace
 
-bool dirlistingfinds(const std::string& dir, const std::function<bool(const std::string&)>& fits) {
+bool dirlistingfinds(const std::string& dir, const std::function<bool(const std::string&)>& fits,
+                     bool* isdir) {
   dirstate st;
   bool read = false;
   listing* l = keptlisting(key(dir), false, st, read);
+  if (isdir) *isdir = l != nullptr;
   if (!l) return false;
   for (const std::string& n : l->names)
     if (fits(n)) return true;

@@ -17,7 +17,9 @@ namespace platform {
 // directory stands there now), else, when none does and the directory
 // changed since it was read, one of a new listing. One look at the directory
 // either way; false when it cannot be read. fits may look at the entry.
-bool dirlistingfinds(const std::string& dir, const std::function<bool(const std::string&)>& fits);
+// isdir, when given, says whether dir was a directory at that look.
+bool dirlistingfinds(const std::string& dir, const std::function<bool(const std::string&)>& fits,
+                     bool* isdir = nullptr);
 // The names of dir as they are now: the kept listing, read again when the
 // directory changed since; empty when it cannot be read. Valid until the
 // next call here.

@@ -59,20 +59,24 @@ bool exactmatch(const std::string& hostpath, bool wantdir) {
 }
 
 // The entry of dir spelled like name: the exact spelling first, else the first
-// one that differs only in case (a directory when wantdir).
+// one that differs only in case (a directory when wantdir). dirseen, when
+// given, is set when the listing was looked at and dir was a directory.
 bool findcomponent(const std::string& dir, const std::string& name, bool wantdir,
-                   std::string& found) {
+                   std::string& found, bool* dirseen = nullptr) {
   const std::string exact = joinpath(dir, name);
   if (exactmatch(exact, wantdir)) {
     found = exact;
     return true;
   }
   if (name == "." || name == "..") return false;
-  return dirlistingfinds(dir, [&](const std::string& n) {
-    if (!sameletters(n, name)) return false;
-    found = joinpath(dir, n);
-    return wantdir ? isdirectory(found) : isthere(found);
-  });
+  return dirlistingfinds(
+      dir,
+      [&](const std::string& n) {
+        if (!sameletters(n, name)) return false;
+        found = joinpath(dir, n);
+        return wantdir ? isdirectory(found) : isthere(found);
+      },
+      dirseen);
 }
 
 // Host directory of a drive letter, "" when the drive is not mapped. The
@@ -141,16 +145,6 @@ std::string describe(const std::string& what, const std::string& path, int err) 
   return what + " " + path + ": " + std::strerror(err);
 }
 
-// The host path a file to be written gets; a fault when it cannot have one.
-std::string pathforwriting(const std::string& dospath) {
-  std::string host, why = "path not found";
-  if (!resolvepath(dospath, host, true, &why))
-    TX_FAULT(dospath.find('\0') != std::string::npos || dospath.empty() ? kFaultBadFileName
-                                                                        : kFaultPathNotFound,
-             "cannot create " + dospath + ": " + why);
-  return host;
-}
-
 [[noreturn]] void writefault(const std::string& host, int err) {
   TX_FAULT(faultfromerrno(err), describe("cannot write", host, err));
 }
@@ -205,9 +199,12 @@ enum class newmode {
 
 newmode modefor(bool privatefile) { return privatefile ? newmode::site : newmode::plain; }
 
-void writehostwhole(const std::string& host, std::string_view bytes, newmode mode) {
+// missing: the look-up just found no entry of that name (none is looked for
+// again).
+void writehostwhole(const std::string& host, std::string_view bytes, newmode mode,
+                    bool missing = false) {
   struct stat old {};
-  const bool haveold = lstat(host.c_str(), &old) == 0;
+  const bool haveold = !missing && lstat(host.c_str(), &old) == 0;
   if (haveold && S_ISDIR(old.st_mode))
     TX_FAULT(kFaultPathAccess, "cannot write " + host + ": it is a directory");
   // Renaming over a read-only file would succeed where writing it fails (and
@@ -265,11 +262,15 @@ std::set<std::string>& foundexactly() {
   return found;
 }
 
-// asspelled, when given, is set when the path found is the one asked, every
-// component of at least one in its exact spelling (else cleared).
+// How a path was found.
+struct walked {
+  bool asspelled = false;    // every component (at least one) in the spelling asked
+  bool lastmissing = false;  // the last one is to be created: no entry has its name
+};
+
 bool walkpath(const std::string& dospath, std::string& hostpath, mayadd missing, std::string* why,
-              bool* asspelled = nullptr) {
-  if (asspelled) *asspelled = false;
+              walked* how = nullptr) {
+  if (how) *how = walked{};
   auto fail = [why](const std::string& path, int err) {
     if (why) *why = path + ": " + std::strerror(err);
     return false;
@@ -310,7 +311,7 @@ bool walkpath(const std::string& dospath, std::string& hostpath, mayadd missing,
   if (shortcut && foundexactly().count(exact) != 0) {
     if (isthere(exact)) {
       hostpath = exact;
-      if (asspelled) *asspelled = true;
+      if (how) how->asspelled = true;
       return true;
     }
     foundexactly().erase(exact);
@@ -322,14 +323,16 @@ bool walkpath(const std::string& dospath, std::string& hostpath, mayadd missing,
     if (part == ".") continue;
     const bool last = i + 1 == parts.size();
     std::string found;
+    bool dirseen = false;  // cur was a directory when its listing was looked at
     if (added) {
       cur = joinpath(cur, part);
-    } else if (findcomponent(cur, part, !last || missing == mayadd::any, found)) {
+    } else if (findcomponent(cur, part, !last || missing == mayadd::any, found, &dirseen)) {
       cur = found;
     } else if ((!last || missing == mayadd::any) && findcomponent(cur, part, false, found)) {
       return fail(found, ENOTDIR);  // there, but a file where a directory must be
     } else if (missing == mayadd::any || (last && missing == mayadd::last)) {
-      if (!cur.empty() && !isdirectory(cur) && (missing == mayadd::last || isthere(cur)))
+      if (!cur.empty() && !dirseen && !isdirectory(cur) &&
+          (missing == mayadd::last || isthere(cur)))
         return fail(cur, ENOTDIR);
       cur = joinpath(cur, part);
       added = true;
@@ -341,9 +344,25 @@ bool walkpath(const std::string& dospath, std::string& hostpath, mayadd missing,
   if (parts.empty() && !isdirectory(cur) && !(missing == mayadd::any && !isthere(cur)))
     return fail(cur, isthere(cur) ? ENOTDIR : ENOENT);
   if (shortcut && !added && cur == exact) foundexactly().insert(exact);
-  if (asspelled) *asspelled = named >= 1 && !added && cur == exact;
+  if (how) {
+    how->asspelled = named >= 1 && !added && cur == exact;
+    how->lastmissing = added && missing == mayadd::last;
+  }
   hostpath = cur;
   return true;
+}
+
+// The host path a file to be written gets; a fault when it cannot have one.
+// missing, when given, is set when no entry has its name.
+std::string pathforwriting(const std::string& dospath, bool* missing = nullptr) {
+  std::string host, why = "path not found";
+  walked how;
+  if (!walkpath(dospath, host, mayadd::last, &why, &how))
+    TX_FAULT(dospath.find('\0') != std::string::npos || dospath.empty() ? kFaultBadFileName
+                                                                        : kFaultPathNotFound,
+             "cannot create " + dospath + ": " + why);
+  if (missing) *missing = how.lastmissing;
+  return host;
 }
 
 }  // namespace
@@ -416,10 +435,10 @@ std::vector<findentry> dosfind(const std::string& pattern, int attr, bool readon
   }
   if (namepart.empty()) return out;
   std::string dir;
-  bool asspelled = false;
+  walked how;
   if (dirpart.empty()) {
     dir = ".";
-  } else if (!walkpath(dirpart, dir, mayadd::nothing, nullptr, &asspelled)) {
+  } else if (!walkpath(dirpart, dir, mayadd::nothing, nullptr, &how)) {
     return out;  // where dir is no directory, nothing below is found nor listed
   }
   findentry e;
@@ -429,7 +448,7 @@ std::vector<findentry> dosfind(const std::string& pattern, int attr, bool readon
     // (the open after a search) looks at as a whole.
     const bool special = namepart == "." || namepart == "..";
     if (!special && findresult(dir, namepart, attr, readonly, e)) {
-      if (asspelled) foundexactly().insert(e.hostpath);
+      if (how.asspelled) foundexactly().insert(e.hostpath);
       out.push_back(e);
     } else if (dirlistingfinds(dir, [&](const std::string& n) {
                  return sameletters(n, namepart) && findresult(dir, n, attr, readonly, e);
@@ -620,7 +639,9 @@ bool samedosfile(const std::string& a, const std::string& b) {
 }
 
 void writewholefile(const std::string& dospath, std::string_view bytes, bool privatefile) {
-  writehostwhole(pathforwriting(dospath), bytes, modefor(privatefile));
+  bool missing = false;
+  const std::string host = pathforwriting(dospath, &missing);
+  writehostwhole(host, bytes, modefor(privatefile), missing);
 }
 
 void writehostfile(const std::string& hostpath, std::string_view bytes, bool privatefile) {
@@ -628,23 +649,26 @@ void writehostfile(const std::string& hostpath, std::string_view bytes, bool pri
 }
 
 void writesecretfile(const std::string& dospath, std::string_view bytes) {
-  writehostwhole(pathforwriting(dospath), bytes, newmode::ownfirst);
+  bool missing = false;
+  const std::string host = pathforwriting(dospath, &missing);
+  writehostwhole(host, bytes, newmode::ownfirst, missing);
 }
 
 void updatewholefile(const std::string& dospath, long offset, const void* data, long n,
                      bool privatefile) {
   if (offset < 0 || n < 0) TX_FAULT(kFaultBadRecordNumber, "write before the start of " + dospath);
-  const std::string host = pathforwriting(dospath);
+  bool missing = false;
+  const std::string host = pathforwriting(dospath, &missing);
   // Nothing of an old file that ends within the new bytes is kept: not read.
   struct stat old {};
   std::string bytes;
-  if (lstat(host.c_str(), &old) == 0 &&
+  if (!missing && lstat(host.c_str(), &old) == 0 &&
       !(S_ISREG(old.st_mode) && offset == 0 && old.st_size <= static_cast<off_t>(n)))
     bytes = currentbytes(host);
   const auto at = static_cast<std::size_t>(offset), count = static_cast<std::size_t>(n);
   if (bytes.size() < at + count) bytes.resize(at + count, '\0');
   bytes.replace(at, count, static_cast<const char*>(data), count);
-  writehostwhole(host, bytes, modefor(privatefile));
+  writehostwhole(host, bytes, modefor(privatefile), missing);
 }
 
 }  // namespace platform

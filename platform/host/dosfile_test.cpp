@@ -364,6 +364,25 @@ TEST_F(dosfiletest, wholefilesreplacetheoldoneandkeeptheirmode) {
 
 // A link where a file is written is replaced, its target never touched; a
 // linked directory is just the way there.
+// A file found missing is made without another look; once made, the next
+// write (in any case) finds it there: its mode and bytes count.
+TEST_F(dosfiletest, afilewemadeisreplacedasonethatisthere) {
+  const mode_t old = umask(022);
+  s.mkdir("Doors");
+  writewholefile("doors\\DOOR.SYS", "first");
+  ASSERT_EQ(::chmod((s / "Doors/DOOR.SYS").c_str(), 0640), 0);
+  writewholefile("doors\\door.sys", "second");
+  updatewholefile("EXIT.DAT", 0, "ABCD", 4);
+  updatewholefile("exit.dat", 1, "x", 1);
+  umask(old);
+  EXPECT_EQ(modeof(s / "Doors/DOOR.SYS"), 0640);
+  EXPECT_EQ(testscratch::read(s / "Doors/DOOR.SYS"), "second");
+  EXPECT_EQ(testscratch::read(s / "EXIT.DAT"), "AxCD");
+  std::vector<std::string> names;
+  for (const findentry& e : dosfind("doors\\*.*", kAttrHidden)) names.push_back(e.name);
+  EXPECT_EQ(names, std::vector<std::string>{"DOOR.SYS"});
+}
+
 TEST_F(dosfiletest, linksarereplacednotfollowed) {
   s.mkdir("real");
   const std::string target = s.file("real/victim", "victim's text");
