@@ -90,6 +90,7 @@ void showmenufile(int16_t& stopflag) {
       }
       data.remove_prefix(lf + 1);
     }
+    if (got < kChunk) break;  // a short read is the end
   }
   if (!line.empty()) renderheld();
 }

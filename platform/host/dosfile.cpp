@@ -515,6 +515,7 @@ bool dosfile::open(const std::string& dospath, filemode mode) {
   pos_ = 0;
   append_ = mode == filemode::append;
   mtime_ = looked ? st.st_mtime : 0;
+  plain_ = looked && S_ISREG(st.st_mode);
   host_ = host;
   return true;
 }
@@ -549,6 +550,7 @@ long dosfile::readat(long offset, void* buf, long n) const {
     }
     if (got == 0) break;
     done += got;
+    if (plain_ && done < n) break;  // the end: asking again would read nothing
   }
   return done;
 }
@@ -585,6 +587,7 @@ bool readwholefile(const std::string& dospath, std::string& bytes) {
     if (got <= 0) break;
     out.append(buf, static_cast<std::size_t>(got));
     at += got;
+    if (got < static_cast<long>(sizeof buf)) break;  // the end
   }
   bytes.swap(out);
   return true;

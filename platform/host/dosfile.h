@@ -84,7 +84,8 @@ class dosfile {
   long size() const;
   // Read mode: when the file was last changed, as it stood when opened.
   std::time_t openedmtime() const { return mtime_; }
-  // Read up to n bytes at offset; returns the count read (short at the end).
+  // Read up to n bytes at offset; returns the count read, short only at the
+  // end (of a plain file opened to read: as it was when that read was made).
   long readat(long offset, void* buf, long n) const;
   // Write all n bytes at offset (update/create) or at the end (append).
   void writeat(long offset, const void* buf, long n);
@@ -96,6 +97,7 @@ class dosfile {
   int fd_ = -1;
   long pos_ = 0;
   bool append_ = false;
+  bool plain_ = false;  // a regular file opened to read: a short read is its end
   std::time_t mtime_ = 0;
   std::string host_;
 };

@@ -408,6 +408,28 @@ TEST_F(dosfiletest, linksarereplacednotfollowed) {
   EXPECT_EQ(testscratch::read(s / "real/DOOR.SYS"), "in the linked directory");
 }
 
+// A read past the end of a plain file stops there; what the file gains
+// afterwards is read by the next read.
+TEST_F(dosfiletest, readsendattheendofthefileasitisthen) {
+  s.file("GROWS.TXT", "abc");
+  dosfile f;
+  ASSERT_TRUE(f.open("grows.txt", filemode::read));
+  char buf[16] = {};
+  EXPECT_EQ(f.readat(0, buf, sizeof buf), 3);
+  EXPECT_EQ(std::string(buf, 3), "abc");
+  {
+    dosfile w;
+    ASSERT_TRUE(w.open("GROWS.TXT", filemode::append));
+    w.write("defg");
+  }
+  EXPECT_EQ(f.readat(1, buf, sizeof buf), 6);
+  EXPECT_EQ(std::string(buf, 6), "bcdefg");
+  EXPECT_EQ(f.readat(7, buf, sizeof buf), 0);
+  std::string bytes;
+  ASSERT_TRUE(readwholefile("grows.txt", bytes));
+  EXPECT_EQ(bytes, "abcdefg");
+}
+
 TEST_F(dosfiletest, readingmissingthingsisnotfound) {
   std::string bytes = "kept";
   dosfile f;
