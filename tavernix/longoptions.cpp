@@ -42,6 +42,12 @@ std::string longoptionsusage() {
   return text;
 }
 
+bool haslongword(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i)
+    if (longword(argv[i])) return true;
+  return false;
+}
+
 int badusage(const std::string& why) {
   platform::stderrwrite("tavernix: " + why + "\n" + (usagetext ? *usagetext : std::string()));
   return kUsageStatus;

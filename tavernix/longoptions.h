@@ -20,6 +20,10 @@ struct longoption {
 // The usage lines of every option, in the table's order.
 std::string longoptionsusage();
 
+// Whether the command line holds a "--" word: without one neither
+// runlongoption nor helporversion does anything.
+bool haslongword(int argc, const char* const* argv);
+
 // When the command line holds a "--" word: runs its option (the first
 // argument) and sets status; true then, and no session must run. An unknown
 // option, or a "--" word after a session's switches, gives the usage on

@@ -33,8 +33,11 @@ std::string usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (helporversion(argc, argv, "tavernix", usage())) return 0;
-  if (int status = 0; runlongoption(argc, argv, usage(), status)) return status;
+  if (haslongword(argc, argv)) {  // only then is the usage text wanted
+    const std::string text = usage();
+    if (helporversion(argc, argv, "tavernix", text)) return 0;
+    if (int status = 0; runlongoption(argc, argv, text, status)) return status;
+  }
   // The BBS may end the node at any moment, in every kind of session.
   platform::fossilcatchhangups();
   return runprogram(argc, argv, startup, logline);
