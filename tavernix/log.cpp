@@ -42,8 +42,10 @@ void logline(std::string_view message) {
     appendline(name, timestamp() + " " + std::string(message) + "\r\n");
 }
 
+bool debugging() { return dorparm.debug != 0; }
+
 void debugline(std::string_view message) {
-  if (dorparm.debug == 0) return;
+  if (!debugging()) return;
   const std::string name = debugfilename();
   if (name.empty()) return;
   appendline(name, "    " + std::string(message) + "\r\n");

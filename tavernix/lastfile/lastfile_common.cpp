@@ -143,6 +143,7 @@ void resolvehelplevel(dorparmrecord& dp, int helpbyte) {
 }
 
 void lastuserdebug(const dorparmrecord& dp) {
+  if (!debugging()) return;
   debugline("     User Name : " + fieldrtrim(dp.username));
   debugline("     User City : " + fieldrtrim(dp.location));
   debugline("   User Privil : " + fieldrtrim(dp.privname));
