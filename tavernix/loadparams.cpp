@@ -18,6 +18,18 @@ namespace {
 
 // Records read at once while the option list is built.
 constexpr long kRecordsPerRead = 256;
+// A games file up to this size is kept as read, for the record picked later.
+constexpr long kGamesKept = 256 * 1024;
+
+// The games file as read at the start, and how it stood then.
+struct keptgames {
+  std::string name, bytes;
+  platform::filestate state;
+};
+keptgames& kept() {
+  static keptgames k;
+  return k;
+}
 
 }  // namespace
 
@@ -62,6 +74,9 @@ optionlist loadgamesfile() {
   if (!f.open(name, platform::filemode::read))
     TX_FAULT(platform::kFaultPermission, "cannot read " + name);
   const long n = gamrecordcount(f.size());
+  keptgames& held = kept();
+  held = keptgames{};
+  const bool keep = f.openedstate().size >= 0 && f.openedstate().size <= kGamesKept;
   optionlist options;
   options.reserve(static_cast<std::size_t>(n));
 
@@ -72,15 +87,22 @@ optionlist loadgamesfile() {
     const long count = std::min(kRecordsPerRead, n - first + 1);
     const long want = count * static_cast<long>(kGamLength);
     const long got = f.readat((first - 1) * static_cast<long>(kGamLength), chunk.get(), want);
+    if (keep) held.bytes.append(chunk.get(), static_cast<std::size_t>(std::max(0L, got)));
     // A file cut short while it is read ends in NUL records.
     if (got < want) std::fill(chunk.get() + std::max(0L, got), chunk.get() + want, '\0');
     for (long k = 0; k < count; ++k) {
-      // Only the option matters here; the chosen record is read again whole.
+      // Only the option matters here; the chosen record is taken whole at the pick.
       const char* field = chunk.get() + k * static_cast<long>(kGamLength) + kGamOptionOffset;
       optionkey key;
       makeoptionkey(std::string_view(field, kOptionLength), key);
       options.push_back(key);
     }
+  }
+  if (keep && static_cast<long long>(held.bytes.size()) == f.openedstate().size) {
+    held.name = name;
+    held.state = f.openedstate();
+  } else {
+    held = keptgames{};
   }
   f.close();
   screenwrite("  => " + numtext(n) + " games\r\n");
@@ -90,6 +112,17 @@ optionlist loadgamesfile() {
 void readgamerecord(long i, gamrecord& rec) {
   const std::string name = trimfield(dorparm.tavernix.gamefile);
   uint8_t image[kGamLength];
+  // The file as read at the start while nobody changed it since; else read
+  // again (the sysop may have edited it meanwhile).
+  const keptgames& k = kept();
+  if (i >= 1 && !k.name.empty() && k.name == name && platform::unchangedsince(name, k.state)) {
+    const std::size_t at = static_cast<std::size_t>(i - 1) * kGamLength;
+    const std::size_t have = at < k.bytes.size() ? std::min(kGamLength, k.bytes.size() - at) : 0;
+    std::memset(image, 0, sizeof image);
+    if (have > 0) std::memcpy(image, k.bytes.data() + at, have);
+    rec.load(image);
+    return;
+  }
   if (!readrecord(name, kGamLength, i, image))
     TX_FAULT(platform::kFaultFileNotFound, "games file " + name + " is gone");
   rec.load(image);

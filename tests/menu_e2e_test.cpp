@@ -2,8 +2,12 @@
 // the menu, picks doors, is refused or handed off; the bytes the caller
 // receives, the drop files and the exit files are checked against texts built
 // here from the file layouts.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -400,6 +404,40 @@ TEST(MenuCall, HelpLevelZeroShowsTheMenuOnlyAfterAQuestionMark) {
   EXPECT_NE(once, std::string::npos) << log;
   EXPECT_EQ(log.find("Help Level too high", once + 1), std::string::npos) << log;
   EXPECT_NE(log.find(" Error. => Carrier lost in module "), std::string::npos) << log;
+}
+
+// The sysop changes the games file while the caller sits at the menu: the
+// door picked is the one the file holds now, whether the file was replaced
+// (as the editor saves it), rewritten in place or is as it was read.
+TEST(MenuCall, TheDoorPickedIsTheOneTheGamesFileHoldsThen) {
+  for (const char* how : {"replaced", "in place", "unchanged"}) {
+    SCOPED_TRACE(how);
+    node n(tty);
+    n.start();
+    std::string got;
+    n.until(kPromptShown, got);
+    std::vector<e2e::image> now = n.doors;
+    now[1].text(g::name, 30, "The Bank Anew");
+    const std::string bytes = e2e::gamesfile(std::string(how) == "unchanged" ? n.doors : now);
+    const std::string games = n.dir.file("node.gam");
+    if (std::string(how) == "replaced") {
+      n.dir.write("node.gam.new", bytes);
+      ASSERT_EQ(::rename(n.dir.file("node.gam.new").c_str(), games.c_str()), 0);
+    } else if (std::string(how) == "in place") {
+      const int fd = ::open(games.c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+      ::close(fd);
+      // Its time moves on, as it does at least by the next clock tick.
+      const timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 10, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, games.c_str(), later, 0), 0);
+    }
+    n.caller.send("B\r");
+    n.finish();
+    const e2e::image r = n.exitrecord("txexit1.B");
+    expectfield(r, x::game + g::name, 30,
+                std::string(how) == "unchanged" ? "The Bank" : "The Bank Anew");
+  }
 }
 
 TEST(MenuCall, AMissingMenuFileIsLoggedOnceAndThePromptStillComes) {

@@ -141,6 +141,19 @@ bool dosmatch(const std::string& pattern, const std::string& name) {
   return false;
 }
 
+filestate stateof(const std::string& host, const struct stat& st) {
+  filestate s;
+  s.host = host;
+  s.dev = static_cast<unsigned long long>(st.st_dev);
+  s.ino = static_cast<unsigned long long>(st.st_ino);
+  s.size = static_cast<long long>(st.st_size);
+  s.mtime = static_cast<long long>(st.st_mtim.tv_sec);
+  s.mtimens = static_cast<long>(st.st_mtim.tv_nsec);
+  s.ctime = static_cast<long long>(st.st_ctim.tv_sec);
+  s.ctimens = static_cast<long>(st.st_ctim.tv_nsec);
+  return s;
+}
+
 std::string describe(const std::string& what, const std::string& path, int err) {
   return what + " " + path + ": " + std::strerror(err);
 }
@@ -514,8 +527,9 @@ bool dosfile::open(const std::string& dospath, filemode mode) {
   fd_ = fd;
   pos_ = 0;
   append_ = mode == filemode::append;
-  mtime_ = looked ? st.st_mtime : 0;
   plain_ = looked && S_ISREG(st.st_mode);
+  state_ = plain_ ? stateof(host, st) : filestate{};
+  if (looked) state_.mtime = st.st_mtime;
   host_ = host;
   return true;
 }
@@ -576,6 +590,13 @@ void dosfile::writeat(long offset, const void* buf, long n) {
 }
 
 void dosfile::write(const void* buf, long n) { writeat(pos_, buf, n); }
+
+bool unchangedsince(const std::string& dospath, const filestate& was) {
+  std::string host;
+  struct stat st {};
+  return was.size >= 0 && resolvepath(dospath, host) && host == was.host &&
+         ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && stateof(host, st) == was;
+}
 
 bool readwholefile(const std::string& dospath, std::string& bytes) {
   dosfile f;

@@ -65,6 +65,19 @@ enum class filemode {
   update,  // random access: create when missing, never truncate
 };
 
+// How a file stood when it was opened to read: the entry the look-up found
+// and the file's identity, size and times.
+struct filestate {
+  std::string host;
+  unsigned long long dev = 0, ino = 0;
+  long long size = -1, mtime = 0, ctime = 0;
+  long mtimens = 0, ctimens = 0;
+  bool operator==(const filestate& o) const {
+    return host == o.host && dev == o.dev && ino == o.ino && size == o.size && mtime == o.mtime &&
+           mtimens == o.mtimens && ctime == o.ctime && ctimens == o.ctimens;
+  }
+};
+
 // A host file opened from a DOS path. Failures other than "not found" on
 // read raise a fault; open() in read mode returns false when missing.
 class dosfile {
@@ -83,7 +96,9 @@ class dosfile {
 
   long size() const;
   // Read mode: when the file was last changed, as it stood when opened.
-  std::time_t openedmtime() const { return mtime_; }
+  std::time_t openedmtime() const { return state_.mtime; }
+  // Read mode: how the file stood when opened (size -1 for no plain file).
+  const filestate& openedstate() const { return state_; }
   // Read up to n bytes at offset; returns the count read, short only at the
   // end (of a plain file opened to read: as it was when that read was made).
   long readat(long offset, void* buf, long n) const;
@@ -98,9 +113,15 @@ class dosfile {
   long pos_ = 0;
   bool append_ = false;
   bool plain_ = false;  // a regular file opened to read: a short read is its end
-  std::time_t mtime_ = 0;
+  filestate state_;
   std::string host_;
 };
+
+// Whether a DOS path still names the file as it stood (a look-up finds the
+// same entry, a plain file unchanged since): what was read of it then is
+// what a read would give now. A file rewritten in place within the clock
+// tick of an earlier change, keeping its size, cannot be told.
+bool unchangedsince(const std::string& dospath, const filestate& was);
 
 // Read a whole file (false when missing).
 bool readwholefile(const std::string& dospath, std::string& bytes);

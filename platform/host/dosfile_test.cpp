@@ -430,6 +430,29 @@ TEST_F(dosfiletest, readsendattheendofthefileasitisthen) {
   EXPECT_EQ(bytes, "abcdefg");
 }
 
+// A file as it stood when opened: still so until anyone replaces, rewrites,
+// renames or removes it.
+TEST_F(dosfiletest, afileisunchangeduntilitchanges) {
+  const auto opened = [](const std::string& dos) {
+    dosfile f;
+    EXPECT_TRUE(f.open(dos, filemode::read));
+    return f.openedstate();
+  };
+  s.file("NODE.GAM", "games");
+  filestate was = opened("node.gam");
+  EXPECT_TRUE(unchangedsince("node.gam", was));
+  EXPECT_FALSE(unchangedsince("other.gam", was));
+  writewholefile("node.gam", "GAMES");  // ours, in the same spelling
+  EXPECT_FALSE(unchangedsince("node.gam", was));
+  was = opened("node.gam");
+  EXPECT_TRUE(unchangedsince("NODE.GAM", was));
+  ASSERT_EQ(::rename((s / "NODE.GAM").c_str(), (s / "node.gam").c_str()), 0);
+  EXPECT_FALSE(unchangedsince("node.gam", was));  // found in another spelling now
+  was = opened("node.gam");
+  ASSERT_EQ(::unlink((s / "node.gam").c_str()), 0);
+  EXPECT_FALSE(unchangedsince("node.gam", was));
+}
+
 TEST_F(dosfiletest, readingmissingthingsisnotfound) {
   std::string bytes = "kept";
   dosfile f;
