@@ -73,10 +73,12 @@ optionlist loadgamesfile() {
   platform::dosfile f;
   if (!f.open(name, platform::filemode::read))
     TX_FAULT(platform::kFaultPermission, "cannot read " + name);
-  const long n = gamrecordcount(f.size());
+  // A plain file's size was taken by the open.
+  const platform::filestate& opened = f.openedstate();
+  const long n = gamrecordcount(opened.size >= 0 ? static_cast<long>(opened.size) : f.size());
   keptgames& held = kept();
   held = keptgames{};
-  const bool keep = f.openedstate().size >= 0 && f.openedstate().size <= kGamesKept;
+  const bool keep = opened.size >= 0 && opened.size <= kGamesKept;
   optionlist options;
   options.reserve(static_cast<std::size_t>(n));
 
@@ -98,9 +100,9 @@ optionlist loadgamesfile() {
       options.push_back(key);
     }
   }
-  if (keep && static_cast<long long>(held.bytes.size()) == f.openedstate().size) {
+  if (keep && static_cast<long long>(held.bytes.size()) == opened.size) {
     held.name = name;
-    held.state = f.openedstate();
+    held.state = opened;
   } else {
     held = keptgames{};
   }
