@@ -22,6 +22,15 @@ std::string currentdir() {
   return ::getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string(".");
 }
 
+// The trust rule on a look at dir.
+std::string untrusted(const std::string& dir, const struct stat& st) {
+  if (!S_ISDIR(st.st_mode)) return dir + ": not a directory";
+  if (!trusteduid(st.st_uid))
+    return dir + ": owned by another user (uid " + std::to_string(st.st_uid) + ")";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return dir + ": others can write it";
+  return std::string();
+}
+
 }  // namespace
 
 std::string consoledir() {
@@ -43,8 +52,8 @@ std::string prepareconsoledir(const std::string& dir) {
       return dir + ": " + std::strerror(errno);
     if (::lstat(dir.c_str(), &st) != 0) return dir + ": " + std::strerror(errno);
   }
-  if (!S_ISDIR(st.st_mode)) return dir + ": not a directory";
-  return untrusteddir(dir);
+  // A directory (not a link) as lstat found it is what stat would find.
+  return untrusted(dir, st);
 }
 
 bool trusteduid(unsigned uid) { return uid == ::geteuid() || uid == 0; }
@@ -52,11 +61,7 @@ bool trusteduid(unsigned uid) { return uid == ::geteuid() || uid == 0; }
 std::string untrusteddir(const std::string& dir) {
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0) return dir + ": " + std::strerror(errno);
-  if (!S_ISDIR(st.st_mode)) return dir + ": not a directory";
-  if (!trusteduid(st.st_uid))
-    return dir + ": owned by another user (uid " + std::to_string(st.st_uid) + ")";
-  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return dir + ": others can write it";
-  return std::string();
+  return untrusted(dir, st);
 }
 
 bool peeruid(int fd, unsigned& uid, long& pid) {

@@ -49,8 +49,15 @@ TEST(consoledir, trustsonlyadirectorynobodyelsecanwrite) {
     if (!r.trusted) {
       EXPECT_EQ(why, t.path() + ": others can write it");
     }
+    EXPECT_EQ(prepareconsoledir(t.path()), why) << std::oct << r.mode;  // the node's side
   }
   ::chmod(t.path().c_str(), 0700);
+  // A link to a directory: the watchers follow it, the node publishes in none.
+  const std::string link = t.path() + "-link";
+  ASSERT_EQ(::symlink(t.path().c_str(), link.c_str()), 0);
+  EXPECT_EQ(untrusteddir(link), "");
+  EXPECT_EQ(prepareconsoledir(link), link + ": not a directory");
+  ::unlink(link.c_str());
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(t.path().c_str(), 65534, 65534), 0);
     EXPECT_EQ(untrusteddir(t.path()), t.path() + ": owned by another user (uid 65534)");
