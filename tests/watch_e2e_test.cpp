@@ -879,6 +879,42 @@ TEST(WatchNodes, TheSocketOfAKilledNodeIsReplaced) {
   EXPECT_EQ(e2e::filemode(n.consoledir), 0700);
 }
 
+// A name in the console taken by something else than a dead node's socket
+// stays as it is: a file of that name, or the socket of a node of the same
+// number that still runs. The call goes on unpublished.
+TEST(WatchNodes, ANameTakenByAFileOrALiveNodeIsLeftAlone) {
+  {
+    watchednode n;
+    ASSERT_EQ(::mkdir(n.consoledir.c_str(), 0700), 0);
+    n.dir.write("console/node1.sock", "mine");
+    n.start();
+    n.caller.hangup();
+    n.finish();
+    EXPECT_EQ(e2e::readfile(n.socketpath()), "mine");
+    EXPECT_NE(e2e::readfile(n.dir.file("node.log"))
+                  .find("Console: " + n.socketpath() + " is not a socket; not published"),
+              std::string::npos);
+  }
+  watchednode n;
+  n.start();
+  e2e::socketcaller second;
+  e2e::runoptions o = n.options();
+  o.args = {"/Pnode.prm"};
+  o.caller = &second;
+  e2e::child again("tavernix", o);
+  std::string got;
+  ASSERT_TRUE(second.receiveuntil("Choose:", got)) << got;
+  second.hangup();
+  EXPECT_TRUE(e2e::endednormally(again.wait()));
+  EXPECT_NE(e2e::readfile(n.dir.file("node.log"))
+                .find("Console: another run publishes " + n.socketpath() + "; not published"),
+            std::string::npos);
+  EXPECT_EQ(n.nodes().size(), 1u);  // the first run's socket, still there
+  n.caller.hangup();
+  n.finish();
+  EXPECT_FALSE(e2e::exists(n.socketpath()));
+}
+
 // Through docs/launcher.sh, which runs the door through "tavernix --door": a
 // watcher attached at the menu follows the caller into the door, sees the
 // door's screen with the status lines under it, types for the door, and F8

@@ -315,19 +315,26 @@ bool socketlive(const std::string& path) {
   return true;
 }
 
-bool bindsocket(const std::string& path) {
+// What holds path, which bind found taken: a socket left by a node that died
+// is removed (""); anything else is why the node is not published.
+std::string freename(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) {
-    if (!S_ISSOCK(st.st_mode)) {
-      say("Console: " + path + " is not a socket; not published");
-      return false;
-    }
-    if (socketlive(path)) {
-      say("Console: another run publishes " + path + "; not published");
-      return false;
-    }
-    ::unlink(path.c_str());  // left by a node that died
-  }
+  if (::lstat(path.c_str(), &st) != 0) return std::string();  // gone meanwhile
+  if (!S_ISSOCK(st.st_mode)) return "Console: " + path + " is not a socket; not published";
+  if (socketlive(path)) return "Console: another run publishes " + path + "; not published";
+  ::unlink(path.c_str());
+  return std::string();
+}
+
+// 0, or why fd could not be bound to path.
+int bindat(int fd, const sockaddr_un& a, unsigned length, const std::string& path) {
+  const direntrychange change = direntrychanging(path, true);
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), length) != 0) return errno;
+  direntrychanged(change, true);
+  return 0;
+}
+
+bool bindsocket(const std::string& path) {
   sockaddr_un a{};
   unsigned length = 0;
   int dirfd = -1;
@@ -343,17 +350,22 @@ bool bindsocket(const std::string& path) {
   }
   // Made 0600 from the start: no moment in which another user could connect.
   const mode_t oldmask = ::umask(0177);
-  const direntrychange change = direntrychanging(path, true);
-  const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&a), length);
-  const int err = errno;
+  int err = bindat(fd, a, length, path);
+  std::string why;
+  // The name is taken: only a socket left by a node that died is replaced.
+  if (err == EADDRINUSE) {
+    why = freename(path);
+    if (why.empty()) err = bindat(fd, a, length, path);
+  }
   ::umask(oldmask);
-  if (bound == 0) direntrychanged(change, true);
   if (dirfd >= 0) ::close(dirfd);
-  if (bound != 0 || ::listen(fd, 8) != 0) {
-    say("Console: " + path + ": " + std::strerror(bound != 0 ? err : errno));
+  if (why.empty() && err == 0 && ::listen(fd, 8) != 0) err = errno;
+  if (!why.empty() || err != 0) {
+    say(why.empty() ? "Console: " + path + ": " + std::strerror(err) : why);
     ::close(fd);
     return false;
   }
+  struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) {
     node.ino = st.st_ino;
     node.dev = st.st_dev;
