@@ -103,8 +103,23 @@ int readstatusfile(const std::string& path, std::string& text, std::string& why)
 }
 
 std::string processrun(long pid) {
+  if (pid <= 0) return "";
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return "";
+  // One line, which the kernel hands whole to a read with room for it: a
+  // short read that ends the line needs no read more to find the end.
   std::string stat;
-  if (pid <= 0 || readhostfile("/proc/" + std::to_string(pid) + "/stat", stat) != 0) return "";
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) stat.clear();
+    if (n <= 0) break;
+    stat.append(buf, static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) < sizeof buf && stat.back() == '\n') break;
+  }
+  ::close(fd);
   // Field 22, counted after the command's closing parenthesis (the command
   // may hold blanks and parentheses itself).
   const auto close = stat.rfind(')');

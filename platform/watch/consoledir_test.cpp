@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -120,6 +121,12 @@ TEST(consoledir, processrunnamesonerun) {
   EXPECT_FALSE(mine.empty());
   EXPECT_EQ(processrun(::getpid()), mine);
   EXPECT_EQ(processrun(0), "");
+  // A name of blanks, parentheses and a line end is still the same run.
+  char name[17] = {};
+  ASSERT_EQ(::prctl(PR_GET_NAME, name), 0);
+  ASSERT_EQ(::prctl(PR_SET_NAME, "a) b\n(c) 1 2"), 0);
+  EXPECT_EQ(processrun(::getpid()), mine);
+  ::prctl(PR_SET_NAME, name);
 }
 
 // A missing directory is made 0700 with its parents; one that is a file or
