@@ -915,6 +915,24 @@ TEST(WatchNodes, ANameTakenByAFileOrALiveNodeIsLeftAlone) {
   EXPECT_FALSE(e2e::exists(n.socketpath()));
 }
 
+// Only the node's user can reach its socket, whatever umask the node had.
+TEST(WatchNodes, TheSocketIsTheUsersAloneWhateverTheUmask) {
+  for (const std::string mask : {"0", "022", "0277"}) {
+    // Its own log is read-only to it then: only root writes there still.
+    if (mask == "0277" && ::geteuid() != 0) continue;
+    watchednode n;
+    e2e::runoptions o = n.options();
+    o.args = {"-c", "umask " + mask + "; exec \"$0\" /Pnode.prm", e2e::binary("tavernix")};
+    o.caller = &n.caller;
+    n.program = std::make_unique<e2e::child>("/bin/sh", o);
+    n.atmenu();
+    EXPECT_EQ(e2e::filemode(n.socketpath()), 0600) << "umask " << mask;
+    EXPECT_EQ(n.nodes().size(), 1u) << "umask " << mask;
+    n.caller.hangup();
+    n.finish();
+  }
+}
+
 // Through docs/launcher.sh, which runs the door through "tavernix --door": a
 // watcher attached at the menu follows the caller into the door, sees the
 // door's screen with the status lines under it, types for the door, and F8
