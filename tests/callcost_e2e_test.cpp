@@ -39,6 +39,7 @@ struct tracednode {
   e2e::socketcaller caller;
   std::unique_ptr<e2e::child> program;
   std::string trace;
+  std::vector<std::string> switches;  // beside /Pnode.prm
 
   explicit tracednode(const std::string& menu) : trace(dir.file("trace/trace.txt")) {
     dir.mkdir("trace");
@@ -60,6 +61,7 @@ struct tracednode {
         "trace=openat,getdents64,sendto,write,poll,ppoll,accept4,setsockopt,newfstatat,rename,"
         "unlink";
     o.args = {"-f", "-qq", "-e", calls, "-o", trace, e2e::binary("tavernix"), "/Pnode.prm"};
+    o.args.insert(o.args.end(), switches.begin(), switches.end());
     o.ini = "[ports]\n0 = " + port + "\n";
     o.faketime = kStart;
     o.stdinfd = stdinfd;
@@ -133,6 +135,22 @@ TEST(CallCost, AMenuCallListsEachDirectoryOnceBesideFiveHundredOthers) {
     total += times;
   }
   EXPECT_LE(total, 6);
+}
+
+// Back from a door, the run removes the status file its hand-off left for
+// the console: that change of its own does not make it list the directory
+// again.
+TEST(CallCost, AMenuCallBackFromADoorListsEachDirectoryOnce) {
+  if (!canstrace()) GTEST_SKIP() << "strace cannot trace here";
+  tracednode n("(A) The Arena\r\n");
+  for (int i = 1; i <= 500; ++i) n.dir.write("node" + std::to_string(i) + ".lock", "");
+  n.dir.write("node1.status", "node 1\n");
+  n.dir.write("txexit1.Q", "");  // the last call's: the run lists the directory to remove it
+  n.switches = {"/N1"};
+  n.start();
+  ASSERT_NO_FATAL_FAILURE(n.pick());
+  for (const auto& [dir, times] : listings(n.lines()))
+    EXPECT_LE(times, 1) << dir << " listed " << times << " times";
 }
 
 // Other nodes come and go in the node's directory all through the call: the

@@ -413,8 +413,12 @@ void watchpublish(int n, const std::string& caller, int minutes, watchlogfn log)
   node.on = true;
   node.dir = dir;
   node.info = nodeline{n, caller, minutes, "menu", clockstamp(), calleraddress()};
-  // The caller is back from the door the last status file named.
-  ::unlink(nodestatuspath(dir, n).c_str());
+  // The caller is back from the door the last status file named. The kept
+  // listing of the directory follows, or the run's next miss there reads it
+  // again.
+  const std::string status = nodestatuspath(dir, n);
+  const direntrychange change = direntrychanging(status);
+  if (::unlink(status.c_str()) == 0) direntrychanged(change, false);
 }
 
 bool watchpublished() { return node.on; }
