@@ -144,6 +144,16 @@ struct watchednode {
     ::close(hold[0]);
     atmenu();
   }
+  // Another run of the node, for caller c, at its menu.
+  std::unique_ptr<e2e::child> another(e2e::socketcaller& c) const {
+    e2e::runoptions o = options();
+    o.args = {"/Pnode.prm"};
+    o.caller = &c;
+    auto run = std::make_unique<e2e::child>("tavernix", o);
+    std::string got;
+    EXPECT_TRUE(c.receiveuntil("Choose:", got)) << got;
+    return run;
+  }
   void atmenu() {
     std::string got;
     ASSERT_TRUE(caller.receiveuntil("Choose:", got)) << got;
@@ -865,16 +875,11 @@ TEST(WatchNodes, TheSocketOfAKilledNodeIsReplaced) {
   EXPECT_EQ(n.nodes(), std::vector<std::string>{});
 
   e2e::socketcaller second;
-  e2e::runoptions o = n.options();
-  o.args = {"/Pnode.prm"};
-  o.caller = &second;
-  e2e::child again("tavernix", o);
-  std::string got;
-  ASSERT_TRUE(second.receiveuntil("Choose:", got)) << got;
+  const std::unique_ptr<e2e::child> again = n.another(second);
   ASSERT_TRUE(eventually([&] { return n.nodes().size() == 1; }));
   EXPECT_EQ(e2e::filemode(n.socketpath()), 0600);
   second.hangup();
-  EXPECT_TRUE(e2e::endednormally(again.wait()));
+  EXPECT_TRUE(e2e::endednormally(again->wait()));
   EXPECT_FALSE(e2e::exists(n.socketpath()));
   EXPECT_EQ(e2e::filemode(n.consoledir), 0700);
 }
@@ -898,14 +903,9 @@ TEST(WatchNodes, ANameTakenByAFileOrALiveNodeIsLeftAlone) {
   watchednode n;
   n.start();
   e2e::socketcaller second;
-  e2e::runoptions o = n.options();
-  o.args = {"/Pnode.prm"};
-  o.caller = &second;
-  e2e::child again("tavernix", o);
-  std::string got;
-  ASSERT_TRUE(second.receiveuntil("Choose:", got)) << got;
+  const std::unique_ptr<e2e::child> again = n.another(second);
   second.hangup();
-  EXPECT_TRUE(e2e::endednormally(again.wait()));
+  EXPECT_TRUE(e2e::endednormally(again->wait()));
   EXPECT_NE(e2e::readfile(n.dir.file("node.log"))
                 .find("Console: another run publishes " + n.socketpath() + "; not published"),
             std::string::npos);
