@@ -42,7 +42,10 @@ void showpromptagain() {
 // being rendered is held.
 void showmenufile(int16_t& stopflag) {
   const std::string name = trimfield(dorparm.menufile);
-  if (fileexists(name) == 0) {
+  platform::dosfile f;
+  // Opened first: a search tells only why there is none.
+  if (!f.open(name, platform::filemode::read)) {
+    if (fileexists(name) != 0) return;
     // The caller still gets the prompt; the sysop learns why there is no menu,
     // once a call rather than at every pass.
     static bool reported = false;
@@ -50,8 +53,6 @@ void showmenufile(int16_t& stopflag) {
     reported = true;
     return;
   }
-  platform::dosfile f;
-  if (!f.open(name, platform::filemode::read)) return;
   debugline("Showing File " + name);
 
   // Left unfilled: only the pages a read lands in are touched.

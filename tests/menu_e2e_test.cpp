@@ -440,6 +440,26 @@ TEST(MenuCall, TheDoorPickedIsTheOneTheGamesFileHoldsThen) {
   }
 }
 
+// A menu file in another case than the parameter file names it is shown.
+TEST(MenuCall, TheMenuFileIsFoundInAnyCase) {
+  for (const terminal t : {tty, ansi}) {
+    SCOPED_TRACE(t);
+    node n(t);
+    const std::string menu = t == ansi ? "menu.ans" : "menu.asc";
+    ASSERT_EQ(
+        ::rename(n.dir.file(menu).c_str(), n.dir.file(t == ansi ? "Menu.Ans" : "MENU.ASC").c_str()),
+        0);
+    n.start();
+    const std::string pass = menupass(t, menushown(t), kPromptShown);
+    std::string got;
+    n.until(pass, got);
+    EXPECT_EQ(got, pass);
+    n.caller.send("B\r");
+    n.finish();
+    expectfield(n.exitrecord("txexit1.B"), x::menufile, 60, menu);
+  }
+}
+
 TEST(MenuCall, AMissingMenuFileIsLoggedOnceAndThePromptStillComes) {
   node n(tty);
   ::unlink(n.dir.file("menu.asc").c_str());
