@@ -147,6 +147,29 @@ TEST(DoorRunner, AStdioDoorGetsATerminalOfTheCallersRows) {
   EXPECT_TRUE(contains(n.log(), "Door Arena: 0 min, signal SIGSEGV\r\n")) << n.log();
 }
 
+// The door's signals are a fresh program's, whatever the runner caught or
+// ignored and whatever it was started with ignored (a launcher run in the
+// background ignores SIGINT and SIGQUIT, one under nohup SIGHUP).
+TEST(DoorRunner, TheDoorStartsWithEverySignalAtItsDefault) {
+  doornode n;
+  n.door(
+      "grep -E '^Sig(Blk|Ign):' /proc/self/status | tr '\\t\\n' ' ;' >&3\n"
+      "printf '\\r\\n' >&3\n");
+  n.dir.write("txexit1.A", n.rec.bytes);
+  e2e::runoptions o;
+  o.cwd = n.dir.path();
+  o.args = {"-c", "trap '' INT QUIT; exec \"$0\" \"$@\"", e2e::binary("tavernix"),
+            "--door", "txexit1.A", "./door.sh"};
+  o.ini = "[ports]\n0 = " + n.port + "\n";
+  o.caller = &n.caller;
+  o.ignorehangup = true;
+  n.runner = std::make_unique<e2e::child>("/bin/sh", o);
+  const std::string got = n.until("\r\n");
+  const e2e::runresult r = n.finish();
+  EXPECT_TRUE(r.exited && r.status == 0) << r.status << r.err;
+  EXPECT_TRUE(contains(got, "SigBlk: 0000000000000000;SigIgn: 0000000000000000;")) << got;
+}
+
 // Telnet is the runner's: the caller's negotiation is answered and never
 // reaches the door, a doubled IAC arrives as one byte, and the door's 0FFh
 // goes out doubled.

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -31,11 +32,47 @@ void onchild(int) {
   errno = saved;
 }
 
-// The door's own signals start as a fresh program's would: the runner
-// ignores SIGPIPE and catches the hang-ups.
-void defaultsignals() {
-  for (int sig = 1; sig < NSIG; ++sig)
-    if (sig != SIGKILL && sig != SIGSTOP) ::signal(sig, SIG_DFL);
+// The signals whose disposition is not the default here: the runner
+// ignores SIGPIPE and catches the hang-ups, and may have been started with
+// some ignored. Asked of the kernel once (the SigIgn and SigCgt masks of
+// /proc/self/status) rather than signal by signal; every signal when that
+// cannot be read.
+struct signallist {
+  int count = 0;
+  int sig[NSIG] = {};
+};
+
+bool maskafter(const char* text, const char* label, unsigned long long& mask) {
+  const char* at = std::strstr(text, label);
+  if (at == nullptr) return false;
+  char* end = nullptr;
+  mask = std::strtoull(at + std::strlen(label), &end, 16);
+  return end != at + std::strlen(label);
+}
+
+signallist changedsignals() {
+  signallist l;
+  unsigned long long ignored = 0, caught = 0;
+  char text[4096];
+  ssize_t n = -1;
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+  }
+  text[n > 0 ? n : 0] = '\0';
+  const bool known =
+      maskafter(text, "\nSigIgn:", ignored) && maskafter(text, "\nSigCgt:", caught);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sig == SIGKILL || sig == SIGSTOP) continue;
+    if (!known || (((ignored | caught) >> (sig - 1)) & 1) != 0) l.sig[l.count++] = sig;
+  }
+  return l;
+}
+
+// The door's own signals start as a fresh program's would.
+void defaultsignals(const signallist& l) {
+  for (int i = 0; i < l.count; ++i) ::signal(l.sig[i], SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -57,8 +94,9 @@ bool placefd(int fd, int want) {
 
 // In the child, between fork and exec: only system calls.
 [[noreturn]] void becomedoor(char* const* argv, const doorchannel& c, int dirfd,
-                             const std::vector<int>& closefds, int reportfd) {
-  defaultsignals();
+                             const std::vector<int>& closefds, const signallist& reset,
+                             int reportfd) {
+  defaultsignals(reset);
   if (::setsid() < 0) childfails(reportfd, errno);
   // A runner that dies without its ladder (SIGKILL, a crash) still hangs up.
   ::prctl(PR_SET_PDEATHSIG, SIGHUP);
@@ -170,6 +208,7 @@ int startdoor(const std::vector<std::string>& args, const doorchannel& c, int di
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  const signallist reset = changedsignals();
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) {
     why = std::string("pipe: ") + std::strerror(errno);
@@ -182,7 +221,7 @@ int startdoor(const std::vector<std::string>& args, const doorchannel& c, int di
     ::close(report[1]);
     return -1;
   }
-  if (pid == 0) becomedoor(argv.data(), c, dirfd, closefds, report[1]);
+  if (pid == 0) becomedoor(argv.data(), c, dirfd, closefds, reset, report[1]);
   ::close(report[1]);
   int err = 0;
   ssize_t n;
