@@ -87,26 +87,30 @@ bool placefd(int fd, int want) {
   return ::dup2(fd, want) == want;
 }
 
-[[noreturn]] void childfails(int reportfd, int err) {
-  (void)::write(reportfd, &err, sizeof err);
+// The child shares the runner's memory until its exec: its error is left
+// where the runner looks once it goes on.
+[[noreturn]] void childfails(volatile int* report, int err) {
+  *report = err;
   ::_exit(127);
 }
 
-// In the child, between fork and exec: only system calls.
+// In the child, between vfork and exec: only system calls, no memory of the
+// runner's changed but the report (its signals are held, and no handler of
+// the runner's is left when they are let in).
 [[noreturn]] void becomedoor(char* const* argv, const doorchannel& c, int dirfd,
                              const std::vector<int>& closefds, const signallist& reset,
-                             int reportfd) {
+                             volatile int* report) {
   defaultsignals(reset);
-  if (::setsid() < 0) childfails(reportfd, errno);
+  if (::setsid() < 0) childfails(report, errno);
   // A runner that dies without its ladder (SIGKILL, a crash) still hangs up.
   ::prctl(PR_SET_PDEATHSIG, SIGHUP);
-  if (dirfd >= 0 && ::fchdir(dirfd) != 0) childfails(reportfd, errno);
+  if (dirfd >= 0 && ::fchdir(dirfd) != 0) childfails(report, errno);
   for (int fd : closefds)
     if (fd != c.doorfdnumber && fd != c.doorfd) ::close(fd);
   if (c.terminal) {
-    if (::ioctl(c.doorfd, TIOCSCTTY, 0) != 0) childfails(reportfd, errno);
+    if (::ioctl(c.doorfd, TIOCSCTTY, 0) != 0) childfails(report, errno);
     for (int n = 0; n < 3; ++n)
-      if (!placefd(c.doorfd, n)) childfails(reportfd, errno);
+      if (!placefd(c.doorfd, n)) childfails(report, errno);
   } else {
     // The caller is on the channel only: standard input leads nowhere, and
     // what the door prints goes where the runner's messages go (a log),
@@ -117,10 +121,10 @@ bool placefd(int fd, int want) {
     if (null >= 0 && c.doorfdnumber != 0) placefd(null, 0);
     if (c.doorfdnumber != 1) placefd(errsocket ? null : 2, 1);
     if (errsocket && c.doorfdnumber != 2) placefd(null, 2);
-    if (!placefd(c.doorfd, c.doorfdnumber)) childfails(reportfd, errno);
+    if (!placefd(c.doorfd, c.doorfdnumber)) childfails(report, errno);
   }
   ::execvp(argv[0], argv);
-  childfails(reportfd, errno);
+  childfails(report, errno);
 }
 
 struct procinfo {
@@ -209,27 +213,21 @@ int startdoor(const std::vector<std::string>& args, const doorchannel& c, int di
   argv.push_back(nullptr);
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
   const signallist reset = changedsignals();
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) {
-    why = std::string("pipe: ") + std::strerror(errno);
-    return -1;
-  }
-  const pid_t pid = ::fork();
+  // vfork: the door's exec does not wait for a copy of the runner's memory.
+  // No signal reaches the child before it has put back the dispositions.
+  sigset_t all, before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &before);
+  volatile int err = 0;
+  const pid_t pid = ::vfork();
+  if (pid == 0) becomedoor(argv.data(), c, dirfd, closefds, reset, &err);
+  const int forkerr = errno;
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (pid < 0) {
-    why = std::string("fork: ") + std::strerror(errno);
-    ::close(report[0]);
-    ::close(report[1]);
+    why = std::string("fork: ") + std::strerror(forkerr);
     return -1;
   }
-  if (pid == 0) becomedoor(argv.data(), c, dirfd, closefds, reset, report[1]);
-  ::close(report[1]);
-  int err = 0;
-  ssize_t n;
-  do {
-    n = ::read(report[0], &err, sizeof err);
-  } while (n < 0 && errno == EINTR);
-  ::close(report[0]);
-  if (n == static_cast<ssize_t>(sizeof err)) {
+  if (err != 0) {
     ::waitpid(pid, nullptr, 0);
     why = args[0] + ": " + std::strerror(err);
     return -1;
