@@ -33,12 +33,12 @@ keptgames& kept() {
 
 }  // namespace
 
-void loadparamfile(const std::string& name) {
+void loadparamfile(const std::string& name, int32_t size) {
   setarea("Reading .PRM File");
   prmrecord buffer;
   setfield(buffer.gamefile, "tavernix.gam");
 
-  if (filesize(name) <= 0) fatal(8, "Parameter File NOT Found!");
+  if ((size == kSizeUnknown ? filesize(name) : size) <= 0) fatal(8, "Parameter File NOT Found!");
 
   // A file shorter than a record fills only what it holds; the rest of the
   // buffer keeps its zero bytes (and the default games-file name).

@@ -47,8 +47,10 @@ inline bool makeoptionkey(std::string_view text, optionkey& key) {
 using optionlist = std::vector<optionkey>;
 
 // Parameter record of the file name into dorparm.tavernix (fatal 8 or 5 when
-// it cannot be used).
-void loadparamfile(const std::string& name);
+// it cannot be used). size: the file's size as a search just found it, or
+// kSizeUnknown to search.
+constexpr int32_t kSizeUnknown = -2;
+void loadparamfile(const std::string& name, int32_t size = kSizeUnknown);
 // Option list from the games file named by the loaded record (fatal 7 when missing).
 optionlist loadgamesfile();
 // Record i (from 1) of the games file named in dorparm.tavernix.gamefile

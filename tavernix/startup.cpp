@@ -176,6 +176,8 @@ std::vector<std::string> cut(std::string_view tail, bool keepcase) {
 // The parameter file as the command line spells it (the record keeps it in
 // capitals, as DOS did): a look-up tries that spelling first.
 std::string prmspelling = "tavernix.prm";
+// Its size as the command line's check found it; kSizeUnknown before one.
+int32_t prmsize = kSizeUnknown;
 
 }  // namespace
 
@@ -185,6 +187,7 @@ int16_t readcommandline(std::string_view commandtail) {
   setfield(dorparm.prmfile, "tavernix.prm");
   setarea("Reading Command Line");
   prmspelling = "tavernix.prm";
+  prmsize = kSizeUnknown;
   const std::string tail = preparetail(commandtail);
   if (tail.empty()) return 0;
 
@@ -221,7 +224,8 @@ int16_t readcommandline(std::string_view commandtail) {
     removeoldexitfiles(node);
   }
   const std::string name = trimfield(dorparm.prmfile);
-  if (fileexists(prmspelling) == 0) fatal(8, name + " not found");
+  prmsize = filesize(prmspelling);
+  if (prmsize < 0) fatal(8, name + " not found");
   return node;
 }
 
@@ -246,7 +250,7 @@ void startup(std::string_view commandtail) {
 
   screenwrite("        Reading Param File ...  " + fieldrtrim(dorparm.prmfile) + kCrLf);
 
-  loadparamfile(prmspelling);
+  loadparamfile(prmspelling, prmsize);
   if (node != 0) dorparm.tavernix.task = node;
   startscreen(false);
   const optionlist options = loadgamesfile();
