@@ -256,7 +256,7 @@ TEST(DoorRunner, HangingUpInsideTheDoorEndsEveryProcessOfIt) {
 // as CR LF, the caller's CR ends a line), and the line going dead inside the
 // door is a lost carrier.
 TEST(DoorRunner, ASerialCallerReachesTheDoorAndHangsUpInIt) {
-  const int modem = ::posix_openpt(O_RDWR | O_NOCTTY);
+  const int modem = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(modem, 0);
   ASSERT_EQ(::grantpt(modem), 0);
   ASSERT_EQ(::unlockpt(modem), 0);
