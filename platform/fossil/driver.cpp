@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/fossil/port.h"
+#include "platform/fossil/socketcheck.h"
 #include "platform/host/clock.h"
 #include "platform/host/sendout.h"
 #include "platform/host/settings.h"
@@ -498,6 +499,14 @@ fossilwatch fossilwatchfds() {
     if (p->backend == &serialbackend && !p->ignoredcd) w.carrierpolled = true;
   }
   return w;
+}
+
+std::string fossilcalleraddress() {
+  for (auto& [index, p] : ports()) {
+    (void)index;
+    if (!p->lost) return p->peerknown ? p->peeraddress : peeraddressof(p->infd);
+  }
+  return std::string();
 }
 
 void fossilservice() {

@@ -111,6 +111,9 @@ struct fossilwatch {
   bool carrierpolled = false;  // carrier is a modem signal no descriptor reports: look often
 };
 fossilwatch fossilwatchfds();
+// The caller's numeric network address (IPv4 or IPv6) while the line is
+// up, as its open found it; "" when it is no network socket.
+std::string fossilcalleraddress();
 // Move bytes between the driver's buffers and the line and check carrier
 // (after a wait). Function 03h and 02h answer from this look while it is
 // fresh, so a pass of a polling loop after a wait makes no system call more.

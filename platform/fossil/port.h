@@ -37,7 +37,9 @@ struct fossilport {
   const fossilbackend* backend = nullptr;
   int infd = -1;
   int outfd = -1;
-  bool issocket = false;  // send() with MSG_NOSIGNAL
+  bool issocket = false;   // send() with MSG_NOSIGNAL
+  bool peerknown = false;  // the open looked at the peer: its address is peeraddress
+  std::string peeraddress;
   bool telnet = false;
   bool rlogin = false;  // window-size messages are taken out of the input
   rloginwindow window;

@@ -55,7 +55,8 @@ bool socketopen(fossilport& p, const portsetting& s) {
   if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0)
     return fossilrefuseerrno(name, errno);
   if (type != SOCK_STREAM) return fossilrefuse(name + " is not a stream socket");
-  const callersocket state = streamsocketof(fd);
+  const callersocket state = streamsocketof(fd, &p.peeraddress);
+  p.peerknown = true;
   // A listening socket (WWIV's descriptor 3) or one never connected has no caller.
   if (state == callersocket::none) return fossilrefuse(name + " is not a connected socket");
   takesocket(p, fd, s);

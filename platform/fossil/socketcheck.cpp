@@ -1,5 +1,6 @@
 #include "platform/fossil/socketcheck.h"
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -28,6 +29,15 @@ bool boundlocally(int fd) {
   }
 }
 
+std::string numerichost(const sockaddr_storage& ss) {
+  char host[INET6_ADDRSTRLEN] = "";
+  const void* at = nullptr;
+  if (ss.ss_family == AF_INET) at = &reinterpret_cast<const sockaddr_in*>(&ss)->sin_addr;
+  if (ss.ss_family == AF_INET6) at = &reinterpret_cast<const sockaddr_in6*>(&ss)->sin6_addr;
+  if (at == nullptr || ::inet_ntop(ss.ss_family, at, host, sizeof host) == nullptr) return "";
+  return host;
+}
+
 }  // namespace
 
 callersocket callersocketof(int fd) {
@@ -39,16 +49,25 @@ callersocket callersocketof(int fd) {
   return streamsocketof(fd);
 }
 
-callersocket streamsocketof(int fd) {
+callersocket streamsocketof(int fd, std::string* address) {
   int listening = 0;
   socklen_t len = sizeof listening;
   if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening != 0)
     return callersocket::none;
   sockaddr_storage peer{};
   socklen_t peerlen = sizeof peer;
-  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerlen) == 0)
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerlen) == 0) {
+    if (address != nullptr) *address = numerichost(peer);
     return callersocket::connected;
+  }
   return errno == ENOTCONN && boundlocally(fd) ? callersocket::gone : callersocket::none;
+}
+
+std::string peeraddressof(int fd) {
+  sockaddr_storage peer{};
+  socklen_t len = sizeof peer;
+  if (fd < 0 || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0) return "";
+  return numerichost(peer);
 }
 
 bool connectedsocket(int fd) { return callersocketof(fd) == callersocket::connected; }

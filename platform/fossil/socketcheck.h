@@ -1,5 +1,6 @@
 // Whether a descriptor a BBS handed over is a caller's connection.
 #pragma once
+#include <string>
 
 namespace platform {
 
@@ -12,8 +13,12 @@ enum class callersocket {
 // What fd is: a stream socket that is not listening and has a local address
 // of its own but no peer (a reset leaves ENOTCONN) had a caller who is gone.
 callersocket callersocketof(int fd);
-// The same for fd known to be a stream socket.
-callersocket streamsocketof(int fd);
+// The same for fd known to be a stream socket; address (when given) gets
+// the peer's as peeraddressof gives it.
+callersocket streamsocketof(int fd, std::string* address = nullptr);
+// The numeric address of a connected socket's peer on a network (IPv4 or
+// IPv6), else "".
+std::string peeraddressof(int fd);
 // True when fd is open here and is a connected stream socket.
 bool connectedsocket(int fd);
 

@@ -53,4 +53,21 @@ TEST(ConnectedSocket, AResetConnectionIsACallerGone) {
   for (int fd : {server, listener, lone}) ::close(fd);
 }
 
+// The peer's address, as the console lists it: only a network peer has one.
+TEST(ConnectedSocket, APeerOnTheNetworkHasItsAddress) {
+  int client = -1, server = -1;
+  ASSERT_TRUE(loopbackkit::tcppair(client, server));
+  std::string address = "x";
+  EXPECT_EQ(platform::streamsocketof(server, &address), platform::callersocket::connected);
+  EXPECT_EQ(address, "127.0.0.1");
+  EXPECT_EQ(platform::peeraddressof(server), "127.0.0.1");
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  EXPECT_EQ(platform::streamsocketof(pair[0], &address), platform::callersocket::connected);
+  EXPECT_EQ(address, "");
+  EXPECT_EQ(platform::peeraddressof(pair[0]), "");
+  EXPECT_EQ(platform::peeraddressof(-1), "");
+  for (int fd : {client, server, pair[0], pair[1]}) ::close(fd);
+}
+
 }  // namespace

@@ -1,7 +1,5 @@
 #include "platform/watch/nodeserver.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -376,20 +374,6 @@ bool bindsocket(const std::string& path) {
   return true;
 }
 
-// The caller's address when the line is a network socket, else "".
-std::string calleraddress() {
-  const int fd = fossilwatchfds().infd;
-  sockaddr_storage ss{};
-  socklen_t len = sizeof ss;
-  if (fd < 0 || ::getpeername(fd, reinterpret_cast<sockaddr*>(&ss), &len) != 0) return "";
-  char host[INET6_ADDRSTRLEN] = "";
-  const void* at = nullptr;
-  if (ss.ss_family == AF_INET) at = &reinterpret_cast<const sockaddr_in*>(&ss)->sin_addr;
-  if (ss.ss_family == AF_INET6) at = &reinterpret_cast<const sockaddr_in6*>(&ss)->sin6_addr;
-  if (at == nullptr || ::inet_ntop(ss.ss_family, at, host, sizeof host) == nullptr) return "";
-  return host;
-}
-
 void removesocket() {
   struct stat st {};
   if (!node.path.empty() && ::lstat(node.path.c_str(), &st) == 0 && st.st_ino == node.ino &&
@@ -412,7 +396,7 @@ void watchpublish(int n, const std::string& caller, int minutes, watchlogfn log)
   if (!bindsocket(nodesocketpath(dir, n))) return;
   node.on = true;
   node.dir = dir;
-  node.info = nodeline{n, caller, minutes, "menu", clockstamp(), calleraddress()};
+  node.info = nodeline{n, caller, minutes, "menu", clockstamp(), fossilcalleraddress()};
   // The caller is back from the door the last status file named. The kept
   // listing of the directory follows, or the run's next miss there reads it
   // again.
