@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "tests/e2e_support.h"
-#include "tests/loopback_testkit.h"
 
 namespace {
 
@@ -102,18 +101,8 @@ TEST(CallerChannel, HangingUpAtThePromptIsFatalTwo) {
 // the door's write drew the reset), handed to the next run of the menu: the
 // caller is gone, a lost carrier, not a port that is no socket.
 TEST(CallerChannel, AConnectionResetBeforeTheRunIsFatalTwo) {
-  int client = -1, server = -1;
-  ASSERT_TRUE(loopbackkit::tcppair(client, server));
-  ASSERT_TRUE(loopbackkit::resetbyclient(client, server));
-
   node n;
-  e2e::runoptions o = n.options("socket 0");
-  o.stdinfd = server;
-  const e2e::runresult r = e2e::run("tavernix", o);
-  ::close(server);
-  EXPECT_TRUE(e2e::endednormally(r)) << r.err;
-  ASSERT_EQ(n.exitfiles(), std::vector<std::string>{"txexit1.$$2"});
-  EXPECT_EQ(n.exitrecord("txexit1.$$2").gettext(x::fatalmsg, 60), field(60, "Carrier lost"));
+  e2e::expectlostcarrierbeforetherun(n.options("socket 0"), n.dir.path());
 }
 
 // A socket a telnet client reaches directly (inetd, systemd, tcpserver) with

@@ -73,6 +73,13 @@ TEST(Door32Caller, WholeCallOnTheInheritedSocket) {
   EXPECT_EQ(n.door32(), written("2", "3"));  // the socket stays the door's
 }
 
+// The socket the file names was reset by the caller's client after the BBS
+// wrote it: a lost carrier, not a line that is no socket.
+TEST(Door32Caller, AHandleWhoseCallerHungUpIsFatalTwo) {
+  node n;
+  e2e::expectlostcarrierbeforetherun(n.options("0"), n.dir.path());
+}
+
 // Handle -1 (a package running the door on a pseudo-terminal), a live
 // socket the sysop's [ports] line overrides, and comm type 0 with handle -1
 // (a package running the door on standard I/O) under a [ports] line: the

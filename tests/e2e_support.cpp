@@ -27,6 +27,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/loopback_testkit.h"
+
 namespace fs = std::filesystem;
 
 namespace e2e {
@@ -800,5 +802,18 @@ void signalprogram(int started, int sig) {
 }
 
 bool endednormally(const runresult& r) { return r.exited && r.status == 0 && !r.timedout; }
+
+void expectlostcarrierbeforetherun(runoptions opt, const std::string& dir) {
+  int client = -1, server = -1;
+  ASSERT_TRUE(loopbackkit::tcppair(client, server));
+  ASSERT_TRUE(loopbackkit::resetbyclient(client, server));
+  opt.stdinfd = server;
+  const runresult r = run("tavernix", opt);
+  ::close(server);
+  EXPECT_TRUE(endednormally(r)) << r.err;
+  ASSERT_EQ(exitfiles(dir), std::vector<std::string>{"txexit1.$$2"});
+  EXPECT_EQ(exitrecord(dir + "/txexit1.$$2").gettext(exitrec::fatalmsg, 60),
+            image(60).text(0, 60, "Carrier lost").str());
+}
 
 }  // namespace e2e

@@ -269,4 +269,9 @@ void signalprogram(int started, int sig);
 // Use as EXPECT_TRUE(endednormally(r)) << r.err;
 bool endednormally(const runresult& r);
 
+// A run of tavernix whose caller hung up before it (his client reset the
+// connection it gets on standard input) ends normally as a lost carrier:
+// txexit1.$$2 alone in dir.
+void expectlostcarrierbeforetherun(runoptions opt, const std::string& dir);
+
 }  // namespace e2e

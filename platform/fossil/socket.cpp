@@ -50,12 +50,16 @@ bool socketopen(fossilport& p, const portsetting& s) {
   if (!alldigits(s.target)) return fossilrefuse("no descriptor number");
   const int fd = std::stoi(s.target);
   const std::string name = "descriptor " + s.target;
-  int type = 0;
-  socklen_t len = sizeof type;
-  if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0)
-    return fossilrefuseerrno(name, errno);
-  if (type != SOCK_STREAM) return fossilrefuse(name + " is not a stream socket");
-  const callersocket state = streamsocketof(fd, &p.peeraddress);
+  if (!s.streamchecked) {
+    int type = 0;
+    socklen_t len = sizeof type;
+    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0)
+      return fossilrefuseerrno(name, errno);
+    if (type != SOCK_STREAM) return fossilrefuse(name + " is not a stream socket");
+  }
+  // Connected or gone may change by the moment, the rest not.
+  const callersocket state =
+      s.streamchecked ? peerstateof(fd, &p.peeraddress) : streamsocketof(fd, &p.peeraddress);
   p.peerknown = true;
   // A listening socket (WWIV's descriptor 3) or one never connected has no caller.
   if (state == callersocket::none) return fossilrefuse(name + " is not a connected socket");

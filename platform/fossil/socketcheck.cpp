@@ -54,6 +54,10 @@ callersocket streamsocketof(int fd, std::string* address) {
   socklen_t len = sizeof listening;
   if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening != 0)
     return callersocket::none;
+  return peerstateof(fd, address);
+}
+
+callersocket peerstateof(int fd, std::string* address) {
   sockaddr_storage peer{};
   socklen_t peerlen = sizeof peer;
   if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerlen) == 0) {

@@ -16,6 +16,8 @@ callersocket callersocketof(int fd);
 // The same for fd known to be a stream socket; address (when given) gets
 // the peer's as peeraddressof gives it.
 callersocket streamsocketof(int fd, std::string* address = nullptr);
+// The same for fd known to be a stream socket that is not listening.
+callersocket peerstateof(int fd, std::string* address = nullptr);
 // The numeric address of a connected socket's peer on a network (IPv4 or
 // IPv6), else "".
 std::string peeraddressof(int fd);

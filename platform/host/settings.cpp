@@ -311,8 +311,12 @@ bool adoptport(int index, const portsetting& p) {
     return true;
   }
   portsetting& line = listed->second;
+  // What the adopter found of the descriptor holds for a line naming it too.
+  if (line.kind == "socket" && p.kind == "socket" && line.target == p.target)
+    line.streamchecked = p.streamchecked;
   if (line.kind != "socket" || line.target != kDoor32Socket || p.kind != "socket") return false;
   line.target = p.target;
+  line.streamchecked = p.streamchecked;
   return true;
 }
 

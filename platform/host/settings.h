@@ -19,6 +19,8 @@ struct portsetting {
   bool nocarrier = false;      // serial: ignore DCD
   bool utf8 = false;           // socket, listen, stdio: the caller's terminal speaks UTF-8
   std::string line;            // as the sysop wrote it ("1 = socket 3"), for messages
+  bool streamchecked = false;  // socket: whoever adopted the descriptor found it a stream
+                               // socket, not listening (neither can change while it is open)
 };
 
 // [callers]: the door server's callers database and what callers get; a

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "platform/host/testscratch.h"
 
@@ -318,6 +320,24 @@ TEST(settings, door32socketlinetakesthehandle) {
   sock.target = "6";
   EXPECT_FALSE(adoptport(0, sock));  // taken once
   EXPECT_EQ(portline(settings().port(0)), "socket|5|raw|utf8");
+  resetsettings();
+}
+
+// What the adopter found of a descriptor goes with it: to the port it is
+// adopted as, and to a [ports] line naming the same descriptor, no other.
+TEST(settings, acheckedsocketgoeswithitsdescriptor) {
+  setsettingsfortest(parsesettings(
+      "[ports]\n1 = socket 5 raw\n2 = socket 6\n3 = serial /dev/ttyS1\n4 = socket door32\n", "x"));
+  portsetting sock;
+  sock.kind = "socket";
+  sock.target = "5";
+  sock.streamchecked = true;
+  EXPECT_TRUE(adoptport(0, sock));
+  for (int port : {1, 2, 3}) EXPECT_FALSE(adoptport(port, sock));
+  EXPECT_TRUE(adoptport(4, sock));
+  for (const auto& [port, checked] :
+       std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, false}, {3, false}, {4, true}})
+    EXPECT_EQ(settings().port(port).streamchecked, checked) << port;
   resetsettings();
 }
 

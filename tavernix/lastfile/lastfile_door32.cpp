@@ -74,6 +74,7 @@ int16_t door32port(dorparmrecord& dp, long type, const std::string& handletext) 
     platform::portsetting socket;
     socket.kind = "socket";
     socket.target = std::to_string(handle);
+    socket.streamchecked = true;  // as callersocketof found it: the open asks only for the peer
     const bool adopted = platform::adoptport(port, socket);
     debugline("DOOR32 telnet caller on socket " + std::to_string(handle) +
               (adopted ? "" : ", but [ports] names the port"));
