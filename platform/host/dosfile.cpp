@@ -281,6 +281,59 @@ struct walked {
   bool lastmissing = false;  // the last one is to be created: no entry has its name
 };
 
+bool hasdriveletter(const std::string& dospath) {
+  return dospath.size() >= 2 && dospath[1] == ':' &&
+         ((dospath[0] >= 'A' && dospath[0] <= 'Z') || (dospath[0] >= 'a' && dospath[0] <= 'z'));
+}
+
+// Where a DOS path starts: its drive's host directory (made when makedrive),
+// the host root or "" (relative); rest is the path after the drive. False for
+// an unmapped drive, named in failed.
+bool startofpath(const std::string& dospath, bool makedrive, std::string& base, std::string& rest,
+                 std::string& failed) {
+  base.clear();
+  rest = dospath;
+  if (hasdriveletter(dospath)) {
+    base = drivedirectory(dospath[0], makedrive);
+    failed = "drive " + dospath.substr(0, 2) + " (not in [drives])";
+    rest = dospath.substr(2);
+  } else if (dospath[0] == '\\') {
+    base = drivedirectory('C', makedrive);
+    failed = "drive C:";
+  } else {
+    if (dospath[0] == '/') base = "/";
+    return true;
+  }
+  return !base.empty();
+}
+
+// The host path of base and the parts as spelled ("." left out); named: how
+// many that are.
+std::string asspelled(const std::string& base, const std::vector<std::string>& parts,
+                      std::size_t& named) {
+  std::string exact = base;
+  named = 0;
+  for (const std::string& part : parts)
+    if (part != ".") {
+      exact = joinpath(exact, part);
+      ++named;
+    }
+  return exact;
+}
+
+// The host path of a DOS path of at least one component with each spelled as
+// asked ("" for none): what a look-up, which tries the exact spelling first,
+// finds where that exists. named: how many components it has.
+std::string spelledhostpath(const std::string& dospath, std::size_t& named) {
+  std::string base, rest, failed;
+  named = 0;
+  if (dospath.empty() || dospath.find('\0') != std::string::npos ||
+      !startofpath(dospath, false, base, rest, failed))
+    return std::string();
+  const std::string exact = asspelled(base, components(rest), named);
+  return named >= 1 ? exact : std::string();
+}
+
 bool walkpath(const std::string& dospath, std::string& hostpath, mayadd missing, std::string* why,
               walked* how = nullptr) {
   if (how) *how = walked{};
@@ -289,37 +342,20 @@ bool walkpath(const std::string& dospath, std::string& hostpath, mayadd missing,
     return false;
   };
   if (dospath.empty() || dospath.find('\0') != std::string::npos) return false;
-  std::string rest = dospath;
-  const bool driveletter =
-      dospath.size() >= 2 && dospath[1] == ':' &&
-      ((dospath[0] >= 'A' && dospath[0] <= 'Z') || (dospath[0] >= 'a' && dospath[0] <= 'z'));
   // A drive's root is always there, as on DOS: naming it makes the default
   // drive's directory, as writing on the drive does; looking deeper does not.
   const bool makedrive =
       missing == mayadd::last ||
-      (missing == mayadd::nothing && components(driveletter ? dospath.substr(2) : dospath).empty());
-  std::string base;
-  if (driveletter) {
-    base = drivedirectory(dospath[0], makedrive);
-    if (base.empty()) return fail("drive " + dospath.substr(0, 2) + " (not in [drives])", ENOENT);
-    rest = dospath.substr(2);
-  } else if (dospath[0] == '\\') {
-    base = drivedirectory('C', makedrive);
-    if (base.empty()) return fail("drive C:", ENOENT);
-  } else if (dospath[0] == '/') {
-    base = "/";
-  }
+      (missing == mayadd::nothing &&
+       components(hasdriveletter(dospath) ? dospath.substr(2) : dospath).empty());
+  std::string base, rest, failed;
+  if (!startofpath(dospath, makedrive, base, rest, failed)) return fail(failed, ENOENT);
   const std::vector<std::string> parts = components(rest);
   // A path of several components that was found spelled exactly as asked:
   // while it is still there, the walk would find each component in its exact
   // spelling again, so one look at the whole path does.
-  std::string exact = base;
   std::size_t named = 0;
-  for (const std::string& part : parts)
-    if (part != ".") {
-      exact = joinpath(exact, part);
-      ++named;
-    }
+  const std::string exact = asspelled(base, parts, named);
   const bool shortcut = missing != mayadd::any && named >= 2;
   if (shortcut && foundexactly().count(exact) != 0) {
     if (isthere(exact)) {
@@ -376,6 +412,34 @@ std::string pathforwriting(const std::string& dospath, bool* missing = nullptr) 
              "cannot create " + dospath + ": " + why);
   if (missing) *missing = how.lastmissing;
   return host;
+}
+
+int openretrying(const std::string& host, int flags) {
+  int fd;
+  do {
+    fd = ::open(host.c_str(), flags);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Open a DOS path to read (flags, host as found): the exact spelling first,
+// which opens the entry a look-up finds first; else the entry a look-up finds.
+// -1 on failure, errno ENOENT where there is none.
+int openforreading(const std::string& dospath, int flags, std::string& host) {
+  std::size_t named = 0;
+  host = spelledhostpath(dospath, named);
+  if (!host.empty()) {
+    const int fd = openretrying(host, flags);
+    if (fd >= 0) {
+      if (named >= 2) foundexactly().insert(host);
+      return fd;
+    }
+  }
+  if (!walkpath(dospath, host, mayadd::nothing, nullptr)) {
+    errno = ENOENT;
+    return -1;
+  }
+  return openretrying(host, flags);
 }
 
 }  // namespace
@@ -485,11 +549,7 @@ bool dosfile::open(const std::string& dospath, filemode mode) {
   close();
   const bool reading = mode == filemode::read;
   std::string host;
-  if (reading) {
-    if (!resolvepath(dospath, host)) return false;
-  } else {
-    host = pathforwriting(dospath);
-  }
+  if (!reading) host = pathforwriting(dospath);
   int flags = O_CLOEXEC | O_NOCTTY;
   switch (mode) {
     case filemode::read:
@@ -509,9 +569,13 @@ bool dosfile::open(const std::string& dospath, filemode mode) {
     TX_FAULT(kFaultPathAccess, "cannot write " + host + ": it is a directory");
   const direntrychange change = direntrychanging(reading ? std::string() : host, true);
   int fd;
-  do {
-    fd = ::open(host.c_str(), flags, 0644);
-  } while (fd < 0 && errno == EINTR);
+  if (reading) {
+    fd = openforreading(dospath, flags, host);
+  } else {
+    do {
+      fd = ::open(host.c_str(), flags, 0644);
+    } while (fd < 0 && errno == EINTR);
+  }
   if (fd < 0) {
     const int err = errno;
     if (reading && (err == ENOENT || err == ENOTDIR)) return false;
@@ -616,12 +680,8 @@ bool readwholefile(const std::string& dospath, std::string& bytes) {
 
 readresult readregularfile(const std::string& dospath, std::size_t limit, std::string& bytes) {
   std::string host;
-  if (!resolvepath(dospath, host)) return readresult::missing;
-  int fd;
-  do {
-    // Not blocking: a pipe with no writer must not hold the open.
-    fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
+  // Not blocking: a pipe with no writer must not hold the open.
+  int fd = openforreading(dospath, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, host);
   if (fd < 0) {
     const int err = errno;
     if (err == ENOENT || err == ENOTDIR) return readresult::missing;

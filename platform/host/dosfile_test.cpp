@@ -453,6 +453,36 @@ TEST_F(dosfiletest, afileisunchangeduntilitchanges) {
   EXPECT_FALSE(unchangedsince("node.gam", was));
 }
 
+// Reading opens the name as spelled where it is there, else the entry of
+// another case; a dangling link or a directory of that spelling is no file.
+TEST_F(dosfiletest, readsfindtheexactspellingfirstthenanycase) {
+  s.mkdir("Doors/Lord");
+  s.file("Doors/Lord/Door.Sys", "mixed");
+  const auto read = [](const std::string& dos) {
+    std::string whole, regular;
+    const bool found = readwholefile(dos, whole);
+    const readresult r = readregularfile(dos, 100, regular);
+    EXPECT_EQ(found, r == readresult::read) << dos;
+    EXPECT_EQ(whole, regular) << dos;
+    return found ? whole : "(not found)";
+  };
+  EXPECT_EQ(read("Doors\\Lord\\Door.Sys"), "mixed");
+  EXPECT_EQ(read("DOORS\\LORD\\DOOR.SYS"), "mixed");
+  EXPECT_EQ(read("doors/lord/door.sys"), "mixed");
+  s.file("Doors/Lord/DOOR.SYS", "upper");
+  EXPECT_EQ(read("Doors\\Lord\\DOOR.SYS"), "upper");
+  EXPECT_EQ(read("Doors\\Lord\\Door.Sys"), "mixed");
+  ASSERT_EQ(::unlink((s / "Doors/Lord/Door.Sys").c_str()), 0);
+  EXPECT_EQ(read("Doors\\Lord\\Door.Sys"), "upper");
+  ASSERT_EQ(symlink((s / "nowhere").c_str(), (s / "Doors/Gone.Txt").c_str()), 0);
+  s.file("Doors/GONE.TXT", "other");
+  EXPECT_EQ(read("Doors\\Gone.Txt"), "(not found)");
+  s.mkdir("Doors/Dir.Txt");
+  s.file("Doors/DIR.TXT", "x");
+  std::string bytes;
+  EXPECT_FALSE(readwholefile("Doors\\Dir.Txt", bytes));
+}
+
 TEST_F(dosfiletest, readingmissingthingsisnotfound) {
   std::string bytes = "kept";
   dosfile f;
