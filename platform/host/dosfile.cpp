@@ -511,6 +511,20 @@ std::vector<findentry> dosfind(const std::string& pattern, int attr, bool readon
     namepart = pattern.substr(2);
   }
   if (namepart.empty()) return out;
+  const bool plain = namepart.find_first_of("*?") == std::string::npos;
+  const bool special = namepart == "." || namepart == "..";
+  findentry e;
+  if (plain && !special && !dirpart.empty()) {
+    // Below a directory spelled as asked, the name as asked is what the walk
+    // of the directory and the look in it find first: one look where it is.
+    std::size_t named = 0;
+    const std::string spelled = spelledhostpath(dirpart, named);
+    if (!spelled.empty() && findresult(spelled, namepart, attr, readonly, e)) {
+      foundexactly().insert(e.hostpath);
+      out.push_back(e);
+      return out;
+    }
+  }
   std::string dir;
   walked how;
   if (dirpart.empty()) {
@@ -518,12 +532,10 @@ std::vector<findentry> dosfind(const std::string& pattern, int attr, bool readon
   } else if (!walkpath(dirpart, dir, mayadd::nothing, nullptr, &how)) {
     return out;  // where dir is no directory, nothing below is found nor listed
   }
-  findentry e;
-  if (namepart.find_first_of("*?") == std::string::npos) {
+  if (plain) {
     // A plain name: the entry a look-up of it uses, the exact spelling first.
     // Found so below a directory found so, the path is one the next look-up
     // (the open after a search) looks at as a whole.
-    const bool special = namepart == "." || namepart == "..";
     if (!special && findresult(dir, namepart, attr, readonly, e)) {
       if (how.asspelled) foundexactly().insert(e.hostpath);
       out.push_back(e);
