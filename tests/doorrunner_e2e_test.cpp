@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -289,6 +291,45 @@ TEST(DoorRunner, ASerialCallerReachesTheDoorAndHangsUpInIt) {
   EXPECT_TRUE(r.exited && r.status == 3) << r.status << r.err;
   EXPECT_TRUE(groupgone(n.file("door.pid")));
   EXPECT_TRUE(contains(n.log(), "Door Arena: 0 min, carrier lost\r\n")) << n.log();
+}
+
+// KiB of its program's code the process pid holds (Rss of the program's
+// executable mappings).
+long programcodekib(int pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  const std::string exe = std::filesystem::read_symlink(proc + "/exe").string();
+  std::ifstream smaps(proc + "/smaps");
+  long kib = 0;
+  bool code = false;
+  for (std::string line; std::getline(smaps, line);) {
+    const auto path = line.find(" /");
+    if (line.find('-') < line.find(' ') && path != std::string::npos)
+      code = line.substr(path + 1) == exe && line.find(" r-x") != std::string::npos;
+    else if (code && line.compare(0, 4, "Rss:") == 0)
+      kib += std::stol(line.substr(4));
+  }
+  return kib;
+}
+
+// A runner whose door waits gives its program's code back once the door has
+// run a moment, though the door wrote first; keys still go through.
+TEST(DoorRunner, AnIdleRunnerGivesItsCodeBack) {
+  doornode n;
+  n.faketime.clear();  // the child is the runner itself
+  n.door(
+      "printf 'ready\\r\\n' >&3\n"
+      "IFS= read -r line <&3\n"
+      "printf 'got %s\\r\\n' \"$line\" >&3\n");
+  n.start();
+  n.until("ready\r\n");
+  long kib = programcodekib(n.runner->pid());
+  for (const long long until = nowms() + 5000; kib > 8 && nowms() < until; ::usleep(20000))
+    kib = programcodekib(n.runner->pid());
+  EXPECT_LE(kib, 8) << "KiB of the program's code held by the waiting runner";
+  n.caller.send("hello\n");
+  n.until("got hello\r\n");
+  const e2e::runresult r = n.finish();
+  EXPECT_TRUE(r.exited && r.status == 0) << r.status << r.err;
 }
 
 // A runner killed outright (no ladder) still hangs its door up.

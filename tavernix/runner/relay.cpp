@@ -1,10 +1,12 @@
 #include "tavernix/runner/relay.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/fossil/driver.h"
 #include "platform/host/clock.h"
 #include "platform/host/sendout.h"
+#include "platform/host/wholenumber.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
 #include "platform/wait.h"
@@ -25,6 +27,9 @@ constexpr std::size_t kChunk = 8192;
 constexpr std::size_t kPassMost = 64 * 1024;
 constexpr double kDrainSeconds = 2.0;
 constexpr std::size_t kFromCallerChunk = 4096;
+// The program's pages go back once the door has run this long: a door that
+// ends at once (and the runner's own end) is spared mapping them again.
+constexpr double kSettleSeconds = 0.2;
 
 struct relaystate {
   int port = -1;
@@ -144,9 +149,10 @@ relayresult relaydoor(int lineport, platform::doorchannel& c, int pid, bool capp
   const int ends = platform::catchdoorends();
   if (ends >= 0) platform::waitwatch(ends, platform::kWaitRead, onchildend);
   // An idle runner holds next to none of the program's pages: they go at
-  // its first wait and at each minute's count (its only wake-ups while
-  // nothing moves), not on every key, which would map them again each time.
-  platform::releasecodeatnextwait();
+  // the first wait once the door has settled and at each minute's count (its
+  // only wake-ups while nothing moves), not on every key, which would map
+  // them again each time.
+  double settled = platform::monotonicseconds() + kSettleSeconds;  // 0: released
   for (;;) {
     fromcaller(r);
     for (std::string key = platform::keypoll(); !key.empty(); key = platform::keypoll()) {
@@ -177,7 +183,17 @@ relayresult relaydoor(int lineport, platform::doorchannel& c, int pid, bool capp
       break;
     }
     interest(r);
-    platform::waitevents(more ? 0 : platform::clockwaitms(secondsuntilcount()));
+    int waitms = more ? 0 : platform::clockwaitms(secondsuntilcount());
+    if (settled > 0) {
+      const double left = settled - platform::monotonicseconds();
+      if (left > 0) {
+        waitms = std::min(waitms, static_cast<int>(platform::ceilof(left * 1000)));
+      } else {
+        platform::releasecodeatnextwait();
+        settled = 0;
+      }
+    }
+    platform::waitevents(waitms);
   }
   platform::waitunwatch(c.fd);
   if (ends >= 0) platform::waitunwatch(ends);
