@@ -77,24 +77,28 @@ broken() {
 }
 
 # The node number in a word, as tavernix reads /N: digits, leading zeros
-# dropped, 1 to 255.
+# dropped, 1 to 255. Sets $number (a shell of its own for each would cost
+# a fork).
 nodenumber() {
-  n=$1
-  case $n in '' | *[!0-9]*) return 1 ;; esac
-  while case $n in 0?*) ;; *) false ;; esac; do n=${n#0}; done
-  [ ${#n} -le 3 ] && [ "$n" -ge 1 ] && [ "$n" -le 255 ] && echo "$n"
+  number=$1
+  case $number in '' | *[!0-9]*) return 1 ;; esac
+  while case $number in 0?*) ;; *) false ;; esac; do number=${number#0}; done
+  [ ${#number} -le 3 ] && [ "$number" -ge 1 ] && [ "$number" -le 255 ]
 }
 
 want=${1:-1}
 first= last=
 case $want in
   auto)
-    last=$(nodenumber "$nodecount") ||
+    nodenumber "$nodecount" ||
       broken "TAVERNIX_NODES is how many nodes auto tries, 1 to 255: '$nodecount' is not"
-    first=1
+    first=1 last=$number
     ;;
-  *-*) first=$(nodenumber "${want%%-*}") && last=$(nodenumber "${want#*-}") || first= ;;
-  *) first=$(nodenumber "$want") && last=$first || first= ;;
+  *-*)
+    nodenumber "${want%%-*}" && first=$number && nodenumber "${want#*-}" && last=$number ||
+      first=
+    ;;
+  *) nodenumber "$want" && first=$number && last=$number ;;
 esac
 if [ -z "$first" ] || [ "$first" -gt "$last" ]; then
   broken "nodes are 1 to 255: '$want' is no node, range or auto"
