@@ -31,6 +31,24 @@ std::string untrusted(const std::string& dir, const struct stat& st) {
   return std::string();
 }
 
+// A status file's bytes, at most kStatusMax: 0, -1 when longer, or an errno
+// value. A regular file ends at the first read short of what was asked (its
+// writers replace it whole): no read more to learn of the end.
+int readstatus(int fd, std::string& text) {
+  char buf[kStatusMax + 1];
+  std::size_t got = 0;
+  while (got < sizeof buf) {
+    const ssize_t n = ::read(fd, buf + got, sizeof buf - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    got += static_cast<std::size_t>(n);
+    if (got < sizeof buf) break;
+  }
+  if (got > kStatusMax) return -1;
+  text.assign(buf, got);
+  return 0;
+}
+
 }  // namespace
 
 std::string consoledir() {
@@ -92,8 +110,7 @@ int readstatusfile(const std::string& path, std::string& text, std::string& why)
     err = EPERM;
     why = path + ": owned by another user (uid " + std::to_string(st.st_uid) + ")";
   } else {
-    text.clear();
-    err = readtoend(fd, kStatusMax, text);
+    err = readstatus(fd, text);
     if (err != 0)
       why = path + (err < 0 ? std::string(": too long") : ": " + std::string(std::strerror(err)));
     if (err < 0) err = EFBIG;
