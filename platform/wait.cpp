@@ -97,14 +97,15 @@ void waitunwatch(int fd) {
 }
 
 void waitevents(int timeoutms) {
-  screenflush();
-  watchflush();  // the same picture to the sysops watching from elsewhere
   // Signals are held from here until the poll lets them in: one that comes
   // after the driver was asked about hang-ups ends the poll at once.
   static const sigset_t held = heldsignals();
   sigset_t before;
   pthread_sigmask(SIG_BLOCK, &held, &before);
+  // What waits for the caller (a key's echo) goes before the screen's pictures.
   const fossilwatch w = fossilwatchfds();
+  screenflush();
+  watchflush();  // the same picture to the sysops watching from elsewhere
   if (w.inputready || inputqueued() || timeoutms < 0) timeoutms = 0;
   if (w.carrierpolled && timeoutms > 1000) timeoutms = 1000;
   std::vector<pollfd> fds;
