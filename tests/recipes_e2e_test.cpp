@@ -155,17 +155,26 @@ struct site {
     return s;
   }
 
+  // A server in a session of its own: everything it started (the servers a
+  // shell or strace leaves as its children, the calls) ends with it.
+  struct serving {
+    std::unique_ptr<e2e::child> server;
+    ~serving() {
+      if (server && server->pid() > 0) ::kill(-server->pid(), SIGKILL);
+    }
+  };
+
   // Start the server: the descriptors above the standard ones that the test
   // runner may hold are closed first, as a service manager starts with none.
-  std::unique_ptr<e2e::child> serve(const std::vector<std::string>& argv,
-                                    const std::string& cwd) const {
+  serving serve(const std::vector<std::string>& argv, const std::string& cwd) const {
     e2e::runoptions o;
     o.cwd = cwd;
-    o.args = {"-c", "for fd in 3 4 5 6 7 8 9; do eval \"exec $fd>&-\"; done; exec \"$@\"", "sh"};
+    o.args = {"-c", "for fd in 3 4 5 6 7 8 9; do eval \"exec $fd>&-\"; done; exec setsid \"$@\"",
+              "sh"};
     o.args.insert(o.args.end(), argv.begin(), argv.end());
     o.env = {{"PATH", e2e::bindir() + ":/usr/bin:/bin"}, {"DOORS", doors}};
     o.timeoutms = 60000;
-    return std::make_unique<e2e::child>("/bin/sh", o);
+    return serving{std::make_unique<e2e::child>("/bin/sh", o)};
   }
 
   // One call through the server: a new caller signs up, goes to a door and
