@@ -18,7 +18,7 @@ constexpr int kUnknownLine = 0;
 constexpr int kInternalError = 51;
 constexpr int kUnprintableError = 21;
 
-bool inrun = false;   // runprogram is running its body
+bool inrun = false;    // runprogram is running its body
 int unwindguards = 0;  // alive now
 
 // What every end does after the body: the watchers and the screen stop.

@@ -160,8 +160,12 @@ TEST(DoorRunner, TheDoorStartsWithEverySignalAtItsDefault) {
   n.dir.write("txexit1.A", n.rec.bytes);
   e2e::runoptions o;
   o.cwd = n.dir.path();
-  o.args = {"-c", "trap '' INT QUIT; exec \"$0\" \"$@\"", e2e::binary("tavernix"),
-            "--door", "txexit1.A", "./door.sh"};
+  o.args = {"-c",
+            "trap '' INT QUIT; exec \"$0\" \"$@\"",
+            e2e::binary("tavernix"),
+            "--door",
+            "txexit1.A",
+            "./door.sh"};
   o.ini = "[ports]\n0 = " + n.port + "\n";
   o.caller = &n.caller;
   o.ignorehangup = true;

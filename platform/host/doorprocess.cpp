@@ -61,8 +61,7 @@ signallist changedsignals() {
     ::close(fd);
   }
   text[n > 0 ? n : 0] = '\0';
-  const bool known =
-      maskafter(text, "\nSigIgn:", ignored) && maskafter(text, "\nSigCgt:", caught);
+  const bool known = maskafter(text, "\nSigIgn:", ignored) && maskafter(text, "\nSigCgt:", caught);
   for (int sig = 1; sig < NSIG; ++sig) {
     if (sig == SIGKILL || sig == SIGSTOP) continue;
     if (!known || (((ignored | caught) >> (sig - 1)) & 1) != 0) l.sig[l.count++] = sig;
