@@ -326,10 +326,9 @@ int connectto(int port) {
   return fd;
 }
 
-TEST_F(Fossil, ListenAcceptsOneTelnetCallerOnLoopback) {
-  const int port = freeport();
-  useport("listen " + std::to_string(port));  // no address: loopback
-  bool ok = false;
+// A caller connecting to the listen port while the driver opens it: the
+// caller's end (-1 when it never got through); ok: whether the open worked.
+int callwhileopening(int port, bool& ok) {
   std::thread init([&] { ok = opened(); });
   int fd = -1;
   for (int i = 0; i < 200 && fd < 0; ++i) {
@@ -337,6 +336,14 @@ TEST_F(Fossil, ListenAcceptsOneTelnetCallerOnLoopback) {
     if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   init.join();
+  return fd;
+}
+
+TEST_F(Fossil, ListenAcceptsOneTelnetCallerOnLoopback) {
+  const int port = freeport();
+  useport("listen " + std::to_string(port));  // no address: loopback
+  bool ok = false;
+  const int fd = callwhileopening(port, ok);
   ASSERT_TRUE(ok);
   ASSERT_GE(fd, 0);
   // The offers of a BBS: will echo, will suppress go-ahead, binary both ways.
@@ -357,13 +364,7 @@ TEST_F(Fossil, RloginListenReadsTheHandshakeAndKeepsTheWindowSize) {
   const int port = freeport();
   useport("rlogin listen 127.0.0.1:" + std::to_string(port));
   bool ok = false;
-  std::thread init([&] { ok = opened(); });
-  int fd = -1;
-  for (int i = 0; i < 200 && fd < 0; ++i) {
-    fd = connectto(port);
-    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  init.join();
+  const int fd = callwhileopening(port, ok);
   ASSERT_TRUE(ok);
   ASSERT_GE(fd, 0);
   sendall(fd, std::string("\0pw\0[TST]Alice\0ansi/38400\0\xFF\xFFss\0\x32\0\x84\0\0\0\0hi", 40));
