@@ -414,10 +414,10 @@ std::string pathforwriting(const std::string& dospath, bool* missing = nullptr) 
   return host;
 }
 
-int openretrying(const std::string& host, int flags) {
+int openretrying(const std::string& host, int flags, mode_t mode = 0) {
   int fd;
   do {
-    fd = ::open(host.c_str(), flags);
+    fd = ::open(host.c_str(), flags, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -580,14 +580,7 @@ bool dosfile::open(const std::string& dospath, filemode mode) {
   if (!reading && isdirectory(host))
     TX_FAULT(kFaultPathAccess, "cannot write " + host + ": it is a directory");
   const direntrychange change = direntrychanging(reading ? std::string() : host, true);
-  int fd;
-  if (reading) {
-    fd = openforreading(dospath, flags, host);
-  } else {
-    do {
-      fd = ::open(host.c_str(), flags, 0644);
-    } while (fd < 0 && errno == EINTR);
-  }
+  const int fd = reading ? openforreading(dospath, flags, host) : openretrying(host, flags, 0644);
   if (fd < 0) {
     const int err = errno;
     if (reading && (err == ENOENT || err == ENOTDIR)) return false;
