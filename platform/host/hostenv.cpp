@@ -48,7 +48,7 @@ int readhostfile(const std::string& hostpath, std::string& bytes) {
   return err;
 }
 
-int readtoend(int fd, std::size_t limit, std::string& bytes) {
+int readtoend(int fd, std::size_t limit, std::string& bytes, bool wholeread) {
   char buf[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -57,6 +57,7 @@ int readtoend(int fd, std::size_t limit, std::string& bytes) {
     if (n == 0) return 0;
     bytes.append(buf, static_cast<std::size_t>(n));
     if (bytes.size() > limit) return -1;
+    if (wholeread && static_cast<std::size_t>(n) < sizeof buf) return 0;
   }
 }
 

@@ -15,8 +15,10 @@ std::string xdgdir(const char* var, const char* fallback);
 // Read a host file whole: 0, or the errno value of the failure.
 int readhostfile(const std::string& hostpath, std::string& bytes);
 // Everything left to read on fd, appended to bytes: 0, the errno value of a
-// failed read, or -1 as soon as bytes would hold more than limit.
-int readtoend(int fd, std::size_t limit, std::string& bytes);
+// failed read, or -1 as soon as bytes would hold more than limit. wholeread:
+// fd is a file its writers replace whole (or a /proc line the kernel hands
+// whole), so a read short of what was asked is its end.
+int readtoend(int fd, std::size_t limit, std::string& bytes, bool wholeread = false);
 // Make a directory and its parents (mode 0755 before umask): 0 or errno.
 int makedirs(const std::string& hostpath);
 

@@ -31,24 +31,6 @@ std::string untrusted(const std::string& dir, const struct stat& st) {
   return std::string();
 }
 
-// A status file's bytes, at most kStatusMax: 0, -1 when longer, or an errno
-// value. A regular file ends at the first read short of what was asked (its
-// writers replace it whole): no read more to learn of the end.
-int readstatus(int fd, std::string& text) {
-  char buf[kStatusMax + 1];
-  std::size_t got = 0;
-  while (got < sizeof buf) {
-    const ssize_t n = ::read(fd, buf + got, sizeof buf - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    got += static_cast<std::size_t>(n);
-    if (got < sizeof buf) break;
-  }
-  if (got > kStatusMax) return -1;
-  text.assign(buf, got);
-  return 0;
-}
-
 }  // namespace
 
 std::string consoledir() {
@@ -110,7 +92,9 @@ int readstatusfile(const std::string& path, std::string& text, std::string& why)
     err = EPERM;
     why = path + ": owned by another user (uid " + std::to_string(st.st_uid) + ")";
   } else {
-    err = readstatus(fd, text);
+    text.clear();
+    // Its writers replace it whole: the first short read is its end.
+    err = readtoend(fd, kStatusMax, text, true);
     if (err != 0)
       why = path + (err < 0 ? std::string(": too long") : ": " + std::string(std::strerror(err)));
     if (err < 0) err = EFBIG;
@@ -124,18 +108,9 @@ std::string processrun(long pid) {
   const std::string path = "/proc/" + std::to_string(pid) + "/stat";
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return "";
-  // One line, which the kernel hands whole to a read with room for it: a
-  // short read that ends the line needs no read more to find the end.
+  // One line, which the kernel hands whole to a read with room for it.
   std::string stat;
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) stat.clear();
-    if (n <= 0) break;
-    stat.append(buf, static_cast<std::size_t>(n));
-    if (static_cast<std::size_t>(n) < sizeof buf && stat.back() == '\n') break;
-  }
+  if (readtoend(fd, SIZE_MAX, stat, true) != 0) stat.clear();
   ::close(fd);
   // Field 22, counted after the command's closing parenthesis (the command
   // may hold blanks and parentheses itself).
